@@ -1,0 +1,36 @@
+# make run: install what is missing, build, start the app. make test: the same, then every suite.
+BUILD := build
+JOBS := $(shell nproc)
+
+.PHONY: setup ui build test run bench fuzz install clean
+
+setup:
+	scripts/setup
+
+ui: setup
+	cd ui && npm run build
+
+build: ui
+	cmake -S . -B $(BUILD) -G Ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	cd ui && npx vitest run
+	scripts/fuzz-smoke
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+run: build
+	@if [ -x $(BUILD)/tolvane-api ]; then exec $(BUILD)/tolvane-api; \
+	else echo "The desktop application is not part of this build yet; the libraries and tests are."; fi
+
+bench: build
+	$(BUILD)/bench/json_bench
+
+fuzz: setup
+	FUZZ_SECONDS=300 scripts/fuzz-smoke
+
+install: build
+	cmake --install $(BUILD)
+
+clean:
+	rm -rf $(BUILD) build-fuzz ui/dist

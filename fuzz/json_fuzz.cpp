@@ -1,0 +1,25 @@
+// Any bytes in: the reader either refuses them with a message or gives a tree whose compact and
+// pretty forms read back to the same tree. Never a crash, a leak or a hang.
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "json/json.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  auto parsed = json::parse(text);
+  if (!parsed.ok()) {
+    if (parsed.error().find("byte offset") == std::string::npos) std::abort();
+    // Use the refused bytes as a pointer into a small fixed document instead.
+    static const json::Value doc = *json::parse(R"({"a":[1,{"b":null}],"~":{"/":true}})");
+    (void)json::find_pointer(doc, text);
+    return 0;
+  }
+  for (const auto& written : {json::write_compact(*parsed), json::write_pretty(*parsed)}) {
+    auto again = json::parse(written);
+    if (!again.ok() || !(*again == *parsed)) std::abort();
+  }
+  (void)json::find_pointer(*parsed, "/a/0");
+  return 0;
+}

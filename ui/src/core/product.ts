@@ -1,0 +1,2 @@
+// The window and document title.
+export const productTitle = "Tolvane — API Workspace";
