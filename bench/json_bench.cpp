@@ -22,8 +22,16 @@ std::string make_document(std::size_t target_bytes) {
     state ^= state << 17;
     return state;
   };
-  const char* words[] = {"alpha", "beta", "gamma", "\xC3\xA7\xC4\x9F\xC4\xB1", "delta",
-                         "line\\nbreak", "quote\\\"d", "\xE2\x82\xAC" "uro", "omega"};
+  const char* words[] = {"alpha",
+                         "beta",
+                         "gamma",
+                         "\xC3\xA7\xC4\x9F\xC4\xB1",
+                         "delta",
+                         "line\\nbreak",
+                         "quote\\\"d",
+                         "\xE2\x82\xAC"
+                         "uro",
+                         "omega"};
   std::string out = "{\"page\":1,\"items\":[";
   for (std::size_t i = 0; out.size() < target_bytes; ++i) {
     if (i) out += ',';
@@ -31,11 +39,12 @@ std::string make_document(std::size_t target_bytes) {
     out += "{\"id\":" + std::to_string(i) + ",\"uuid\":\"" + std::to_string(r) + "-" +
            std::to_string(r >> 17) + "\",\"name\":\"" + words[r % 9] + " " + words[(r >> 8) % 9] +
            "\",\"price\":" + std::to_string(r % 100000) + "." + std::to_string(r % 97) +
-           ",\"ratio\":" + std::to_string((r >> 3) % 1000) + "e-3,\"active\":" +
-           ((r & 1) ? "true" : "false") + ",\"deleted\":null,\"owner\":{\"login\":\"" +
-           words[(r >> 12) % 9] + "\",\"score\":-" + std::to_string(r % 5000) +
-           "},\"tags\":[\"" + words[(r >> 20) % 9] + "\",\"" + words[(r >> 24) % 9] + "\"," +
-           std::to_string((r >> 30) % 100) + "],\"zeta\":\"" + words[(r >> 4) % 9] + "\"}";
+           ",\"ratio\":" + std::to_string((r >> 3) % 1000) +
+           "e-3,\"active\":" + ((r & 1) ? "true" : "false") +
+           ",\"deleted\":null,\"owner\":{\"login\":\"" + words[(r >> 12) % 9] + "\",\"score\":-" +
+           std::to_string(r % 5000) + "},\"tags\":[\"" + words[(r >> 20) % 9] + "\",\"" +
+           words[(r >> 24) % 9] + "\"," + std::to_string((r >> 30) % 100) + "],\"zeta\":\"" +
+           words[(r >> 4) % 9] + "\"}";
   }
   out += "],\"total\":123456789012345678901234567890}";
   return out;

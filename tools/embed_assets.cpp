@@ -87,7 +87,8 @@ int main(int argc, char** argv) {
     out << "    {\"" << entries[i].path << "\", {kFile" << i << ", sizeof kFile" << i << "}, "
         << entries[i].bytes.size() << "},\n";
   }
-  out << "};\n\n}  // namespace\n\nstd::span<const EmbeddedFile> embedded_files() { return kFiles; }\n"
+  out << "};\n\n}  // namespace\n\nstd::span<const EmbeddedFile> embedded_files() { return kFiles; "
+         "}\n"
          "\n}  // namespace assets\n";
 
   std::ofstream file(argv[2], std::ios::binary | std::ios::trunc);

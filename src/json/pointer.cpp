@@ -49,9 +49,8 @@ Value* find_pointer(Value& root, std::string_view pointer) {
   std::size_t start = 1;
   while (current != nullptr) {
     std::size_t slash = pointer.find('/', start);
-    std::string_view token = pointer.substr(start, slash == std::string_view::npos
-                                                       ? std::string_view::npos
-                                                       : slash - start);
+    std::string_view token = pointer.substr(
+        start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
     current = step(*current, token);
     if (slash == std::string_view::npos) break;
     start = slash + 1;

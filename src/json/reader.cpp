@@ -24,7 +24,8 @@ struct Frame {
 class Parser {
  public:
   explicit Parser(std::string_view text)
-      : size_(text.size()), lexer_(nlohmann::detail::input_adapter(text.data(), text.data() + text.size())) {}
+      : size_(text.size()),
+        lexer_(nlohmann::detail::input_adapter(text.data(), text.data() + text.size())) {}
 
   tolvane::Result<Value> run();
 

@@ -59,7 +59,9 @@ bool Object::erase(std::string_view name) {
   return true;
 }
 
-bool Object::operator==(const Object& other) const { return members_ == other.members_; }
+bool Object::operator==(const Object& other) const {
+  return members_ == other.members_;
+}
 
 namespace {
 

@@ -1,15 +1,19 @@
+#include "base64/base64.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "base64/base64.h"
 
 namespace {
 
 TEST(Base64, EncodesAndDecodesTheRfc4648Vectors) {
   const std::pair<std::string, std::string> vectors[] = {
-      {"", ""},           {"f", "Zg=="},         {"fo", "Zm8="},
-      {"foo", "Zm9v"},    {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
       {"foobar", "Zm9vYmFy"},
       {std::string("\x00\xff\xfe\x3e\x3f", 5), "AP/+Pj8="},
   };
@@ -40,11 +44,9 @@ TEST(Base64, RefusesAnythingButTheStrictForm) {
       "Zg==Zg==",  // padding in the middle
       "Z===",      // too much padding
       "====",
-      "Zm9v\n",    // no whitespace
-      "Zm-v",      // URL-safe alphabet is not this alphabet
-      "Zm_v",
-      "Zm9v YmFy",
-      "=Zm9",
+      "Zm9v\n",  // no whitespace
+      "Zm-v",    // URL-safe alphabet is not this alphabet
+      "Zm_v",     "Zm9v YmFy", "=Zm9",
   };
   for (const char* text : refused) {
     EXPECT_FALSE(base64::decode(text).ok()) << text;

@@ -1,8 +1,8 @@
+#include "json/json.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "json/json.h"
 
 namespace {
 
@@ -12,7 +12,9 @@ struct RoundTrip {
   std::string compact;
 };
 
-void PrintTo(const RoundTrip& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RoundTrip& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class JsonRoundTrip : public testing::TestWithParam<RoundTrip> {};
 
@@ -32,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RoundTrip{"members_sorted", R"({"b":1,"a":2})", R"({"a":2,"b":1})"},
         RoundTrip{"last_duplicate_wins", R"({"a":1,"b":0,"a":[3]})", R"({"a":[3],"b":0})"},
-        RoundTrip{"nested_duplicates", R"([{"x":{"y":1,"y":2},"x":{"z":3}}])", R"([{"x":{"z":3}}])"},
+        RoundTrip{"nested_duplicates", R"([{"x":{"y":1,"y":2},"x":{"z":3}}])",
+                  R"([{"x":{"z":3}}])"},
         RoundTrip{"byte_order_not_locale", "{\"\xC3\xA9\":1,\"z\":2,\"Z\":3,\"\":4}",
                   "{\"\":4,\"Z\":3,\"z\":2,\"\xC3\xA9\":1}"},
         RoundTrip{"numbers_keep_their_text",
@@ -57,7 +60,9 @@ struct Refusal {
   std::string message;
 };
 
-void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Refusal& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class JsonRefusal : public testing::TestWithParam<Refusal> {};
 
@@ -86,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"unquoted_name", "{a:1}", "invalid literal at byte offset 1"},
         Refusal{"unclosed", R"({"a":[1)", "unexpected end of input at byte offset 7"},
         Refusal{"byte_order_mark", "\xEF\xBB\xBF{}", "unexpected byte order mark at byte offset 0"},
-        Refusal{"invalid_utf8", "[\"\xC3\x28\"]", "invalid string: ill-formed UTF-8 byte at byte offset 3"},
+        Refusal{"invalid_utf8", "[\"\xC3\x28\"]",
+                "invalid string: ill-formed UTF-8 byte at byte offset 3"},
         Refusal{"encoded_surrogate", "\"\xED\xA0\x80\"",
                 "invalid string: ill-formed UTF-8 byte at byte offset 2"},
         Refusal{"non_ascii_outside_string", "[\xC3\xA9]", "invalid literal at byte offset 1"},
@@ -102,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"bare_fraction", "1.", "invalid number; expected digit after '.' at byte offset 2"},
         Refusal{"nan", "NaN", "invalid literal at byte offset 0"},
         Refusal{"comment", "[1]//", "invalid literal at byte offset 3"},
-        Refusal{"too_deep", nested_arrays(513), "nesting deeper than 512 levels at byte offset 512"},
+        Refusal{"too_deep", nested_arrays(513),
+                "nesting deeper than 512 levels at byte offset 512"},
         Refusal{"too_deep_objects",
                 [] {
                   std::string s;
