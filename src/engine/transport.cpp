@@ -1,0 +1,389 @@
+#include "engine/transport.h"
+
+#include <curl/curl.h>
+#include <openssl/ssl.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "engine/body_capture.h"
+#include "engine/cookie_jar.h"
+#include "engine/curl_global.h"
+#include "engine/limits.h"
+#include "engine/request_headers.h"
+
+namespace engine {
+namespace {
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
+                           text.back() == '\n')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+// Every TLS connection verifies against the roots its client loaded when it was built.
+CURLcode use_client_roots(CURL*, void* ssl_ctx, void* roots) {
+  if (roots == nullptr) return CURLE_SSL_CACERT_BADFILE;
+  SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(ssl_ctx), static_cast<X509_STORE*>(roots));
+  return CURLE_OK;
+}
+
+// The kind of a failure before the response head, from the client's own error code.
+TransportFailure classify(CURLcode code) {
+  switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+      return TransportFailure::Timeout;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return TransportFailure::Dns;
+    case CURLE_COULDNT_CONNECT:
+      return TransportFailure::Connect;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CLIENTCERT:
+    case CURLE_USE_SSL_FAILED:
+      return TransportFailure::Tls;
+    default:
+      return TransportFailure::Other;
+  }
+}
+
+}  // namespace
+
+// One transfer: the request as the client needs it and the response as it arrives.
+struct Transport::Transfer {
+  std::uint64_t id = 0;
+  CURL* easy = nullptr;
+  curl_slist* header_list = nullptr;
+  WireRequest request;
+  bool own_cookie_header = false;
+  char error_text[CURL_ERROR_SIZE] = {};
+  std::unique_ptr<Completion> completion;
+
+  // The response head being read; a 1xx head is replaced by the next one.
+  std::uint16_t status = 0;
+  HeaderList raw_headers;  // names lower-case, in arrival order
+  bool head_done = false;
+  std::optional<BodyCapture> capture;
+  std::string body_error;
+
+  ~Transfer() {
+    if (easy != nullptr) curl_easy_cleanup(easy);
+    curl_slist_free_all(header_list);
+  }
+
+  static std::size_t header_callback(char* data, std::size_t size, std::size_t n, void* self) {
+    static_cast<Transfer*>(self)->on_header_line(std::string_view(data, size * n));
+    return size * n;
+  }
+  static std::size_t body_callback(char* data, std::size_t size, std::size_t n, void* self) {
+    return static_cast<Transfer*>(self)->on_body(std::string_view(data, size * n));
+  }
+
+  bool configure();
+  void on_header_line(std::string_view line);
+  std::size_t on_body(std::string_view chunk);
+  // The Content-Encoding value when the head has exactly one, else "".
+  std::string content_encoding() const;
+  WireResponse outcome(CURLcode code);
+};
+
+void Transport::Transfer::on_header_line(std::string_view line) {
+  if (line.starts_with("HTTP/")) {  // a status line starts a new head
+    status = 0;
+    raw_headers.clear();
+    auto space = line.find(' ');
+    if (space != std::string_view::npos && line.size() >= space + 4) {
+      auto code = line.substr(space + 1, 3);
+      status = static_cast<std::uint16_t>((code[0] - '0') * 100 + (code[1] - '0') * 10 +
+                                          (code[2] - '0'));
+    }
+    return;
+  }
+  if (trim(line).empty()) {
+    if (status >= 200 || status < 100 || status == 101) head_done = true;
+    return;
+  }
+  if ((line.front() == ' ' || line.front() == '\t') && !raw_headers.empty()) {
+    raw_headers.back().second += " " + std::string(trim(line));  // a folded continuation
+    return;
+  }
+  auto colon = line.find(':');
+  if (colon == std::string_view::npos) return;
+  raw_headers.emplace_back(lower(line.substr(0, colon)), std::string(trim(line.substr(colon + 1))));
+}
+
+std::string Transport::Transfer::content_encoding() const {
+  const std::string* found = nullptr;
+  for (const auto& header : raw_headers) {
+    if (header.first != "content-encoding") continue;
+    if (found != nullptr) return {};
+    found = &header.second;
+  }
+  return found != nullptr ? *found : std::string();
+}
+
+std::size_t Transport::Transfer::on_body(std::string_view chunk) {
+  if (!capture) capture.emplace(content_encoding(), kCaptureLimit);
+  auto fed = capture->feed(chunk);
+  if (!fed.ok()) {
+    body_error = fed.error();
+    return 0;  // stops the transfer
+  }
+  return *fed ? chunk.size() : 0;  // a full buffer stops reading the network
+}
+
+WireResponse Transport::Transfer::outcome(CURLcode code) {
+  WireResponse response;
+  bool limit_reached = capture && capture->truncated();
+  if (code == CURLE_OK || limit_reached) {
+    if (capture && !limit_reached) {
+      if (auto finished = capture->finish(); !finished.ok()) body_error = finished.error();
+    }
+    if (body_error.empty()) {
+      response.kind = WireResponse::Kind::Response;
+      response.status = status;
+      response.headers = group_by_name(raw_headers);
+      if (BodyCapture::decodes(content_encoding())) {
+        // The body arrives decoded, so its coding and length no longer describe it.
+        std::erase_if(response.headers, [](const auto& pair) {
+          return pair.first == "content-encoding" || pair.first == "content-length";
+        });
+      }
+      response.truncated = limit_reached;
+      if (capture) response.body = capture->take();
+      return response;
+    }
+  }
+  if (!body_error.empty()) {
+    response.kind = WireResponse::Kind::BodyFailed;
+    response.detail = body_error;
+    return response;
+  }
+  std::string description = error_text[0] != '\0' ? error_text : curl_easy_strerror(code);
+  if (head_done) {
+    response.kind = WireResponse::Kind::BodyFailed;
+    response.detail = description;
+    return response;
+  }
+  response.kind = WireResponse::Kind::Unanswered;
+  response.failure = classify(code);
+  return response;
+}
+
+namespace {
+
+bool has_header(const HeaderList& headers, std::string_view name) {
+  return std::any_of(headers.begin(), headers.end(),
+                     [name](const auto& pair) { return pair.first == name; });
+}
+
+// The client's header list syntax: "name: value", or "name;" for an empty value (a bare
+// "name:" would remove the header instead); "name:" removes a header the client adds itself.
+curl_slist* header_list_for(const WireRequest& request) {
+  curl_slist* list = nullptr;
+  auto add = [&list](const std::string& line) { list = curl_slist_append(list, line.c_str()); };
+  for (const auto& [name, value] : request.headers)
+    add(value.empty() ? name + ";" : name + ": " + value);
+  if (!has_header(request.headers, "accept")) add("accept: */*");
+  if (!has_header(request.headers, "accept-encoding")) add("accept-encoding: gzip,deflate,br");
+  if (!has_header(request.headers, "content-type")) add("content-type:");  // no default type
+  if (!has_header(request.headers, "expect")) add("expect:");
+  return list;
+}
+
+std::vector<std::string> received_cookies(CURL* easy) {
+  curl_slist* list = nullptr;
+  std::vector<std::string> lines;
+  if (curl_easy_getinfo(easy, CURLINFO_COOKIELIST, &list) == CURLE_OK) {
+    for (curl_slist* item = list; item != nullptr; item = item->next)
+      lines.emplace_back(item->data);
+  }
+  curl_slist_free_all(list);
+  return lines;
+}
+
+}  // namespace
+
+bool Transport::Transfer::configure() {
+  easy = curl_easy_init();
+  if (easy == nullptr) return false;
+  header_list = header_list_for(request);
+  own_cookie_header = has_header(request.headers, "cookie");
+  auto ms = [](std::chrono::milliseconds d) {
+    return static_cast<long>(std::max<std::int64_t>(d.count(), 1));
+  };
+  curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, ms(request.timeout));
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, ms(request.connect_timeout));
+  curl_easy_setopt(easy, CURLOPT_MAXAGE_CONN, 60L);
+  curl_easy_setopt(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
+  curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+  curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+  curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, use_client_roots);
+  curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, request.trusted_roots);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error_text);
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, header_callback);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, body_callback);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+  curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, header_list);
+  if (request.method == "HEAD") {
+    curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+  } else {
+    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  }
+  if (request.body) {
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                     static_cast<curl_off_t>(request.body->size()));
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body->data());
+  }
+  if (request.jar) {
+    // A request with a cookie header of its own sends it alone; the cookies it receives still
+    // reach the jar, copied from this transfer's private store when it ends.
+    if (!own_cookie_header) curl_easy_setopt(easy, CURLOPT_SHARE, request.jar->share());
+    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
+  }
+  return true;
+}
+
+Transport::Transport() : multi_((ensure_curl_initialized(), curl_multi_init())) {
+  driver_ = std::thread([this] { run(); });
+}
+
+Transport::~Transport() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  curl_multi_wakeup(multi_);
+  driver_.join();
+  curl_multi_cleanup(multi_);
+}
+
+std::uint64_t Transport::start(WireRequest request, std::unique_ptr<Completion> completion) {
+  auto transfer = std::make_unique<Transfer>();
+  transfer->request = std::move(request);
+  transfer->completion = std::move(completion);
+  if (!transfer->configure()) {
+    WireResponse failed;
+    failed.kind = WireResponse::Kind::Unanswered;
+    transfer->completion->complete(std::move(failed));
+    return 0;
+  }
+  std::uint64_t id;
+  {
+    std::lock_guard lock(mutex_);
+    id = transfer->id = next_id_++;
+    incoming_.push_back(std::move(transfer));
+  }
+  curl_multi_wakeup(multi_);
+  return id;
+}
+
+void Transport::cancel(std::uint64_t id) {
+  {
+    std::lock_guard lock(mutex_);
+    cancelled_.insert(id);
+  }
+  curl_multi_wakeup(multi_);
+}
+
+void Transport::admit_and_cancel() {
+  std::deque<std::unique_ptr<Transfer>> incoming;
+  std::unordered_set<std::uint64_t> cancelled;
+  {
+    std::lock_guard lock(mutex_);
+    incoming.swap(incoming_);
+    cancelled.swap(cancelled_);
+  }
+  for (auto& transfer : incoming) {
+    if (cancelled.erase(transfer->id) > 0) {
+      transfer->completion->complete(WireResponse{});
+      continue;
+    }
+    curl_multi_add_handle(multi_, transfer->easy);
+    active_.emplace(transfer->id, std::move(transfer));
+  }
+  for (std::uint64_t id : cancelled) {
+    auto found = active_.find(id);
+    if (found == active_.end()) continue;  // finished already
+    // Removing a transfer that is under way closes its connection.
+    curl_multi_remove_handle(multi_, found->second->easy);
+    found->second->completion->complete(WireResponse{});
+    active_.erase(found);
+  }
+}
+
+void Transport::collect_finished() {
+  int queued = 0;
+  while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+    if (message->msg != CURLMSG_DONE) continue;
+    Transfer* done = nullptr;
+    curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &done);
+    CURLcode code = message->data.result;
+    curl_multi_remove_handle(multi_, message->easy_handle);
+    auto found = active_.find(done->id);
+    if (found == active_.end()) continue;
+    std::unique_ptr<Transfer> transfer = std::move(found->second);
+    active_.erase(found);
+    if (transfer->request.jar && transfer->own_cookie_header) {
+      transfer->request.jar->store(received_cookies(transfer->easy));
+    }
+    transfer->completion->complete(transfer->outcome(code));
+  }
+}
+
+void Transport::run() {
+  while (true) {
+    admit_and_cancel();
+    int running = 0;
+    curl_multi_perform(multi_, &running);
+    collect_finished();
+    {
+      std::lock_guard lock(mutex_);
+      if (stopping_) break;
+    }
+    curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+  }
+  for (auto& [id, transfer] : active_) {
+    curl_multi_remove_handle(multi_, transfer->easy);
+    transfer->completion->complete(WireResponse{});
+  }
+  active_.clear();
+  for (auto& transfer : incoming_) transfer->completion->complete(WireResponse{});
+  incoming_.clear();
+}
+
+}  // namespace engine

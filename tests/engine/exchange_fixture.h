@@ -1,0 +1,67 @@
+// Runs exchanges the way the programs do: on a worker pool, with file work on a blocking pool,
+// and waits for each outcome.
+#pragma once
+
+#include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
+#include <asio/thread_pool.hpp>
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <string>
+
+#include "engine/execute.h"
+#include "support/loopback_server.h"
+
+namespace enginetest {
+
+class Exchange {
+ public:
+  Exchange() = default;
+  ~Exchange() {
+    workers_.join();
+    blocking_.join();
+  }
+
+  tolvane::Result<engine::ResponseOutput> send(engine::RequestInput input,
+                                               std::shared_ptr<engine::CookieJar> jar = nullptr) {
+    std::promise<tolvane::Result<engine::ResponseOutput>> done;
+    auto outcome = done.get_future();
+    asio::co_spawn(
+        workers_,
+        [&, input = std::move(input), jar]() mutable -> asio::awaitable<void> {
+          auto exchange = engine::execute_session(std::move(input), jar, blocking_.get_executor());
+          done.set_value(co_await std::move(exchange));
+        },
+        asio::detached);
+    return outcome.get();
+  }
+
+ private:
+  asio::thread_pool workers_{2};
+  asio::thread_pool blocking_{2};
+};
+
+inline engine::RequestInput get(std::string url, std::uint64_t timeout = 10) {
+  engine::RequestInput input;
+  input.method = "GET";
+  input.url = std::move(url);
+  input.timeout = timeout;
+  return input;
+}
+
+// A scratch directory removed with the object.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tolvane-test-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~TempDir() { std::filesystem::remove_all(path_); }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace enginetest

@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "engine/request_error.h"
+#include "engine/request_headers.h"
+
+namespace {
+
+TEST(RequestHeaders, GroupsRepeatedNamesAtTheirFirstPlace) {
+  auto grouped =
+      engine::prepare_headers({{"A", "1"}, {"B", "2"}, {"a", "3"}, {"C", ""}, {"b", "4"}});
+  ASSERT_TRUE(grouped.ok()) << grouped.error();
+  EXPECT_EQ(*grouped,
+            (engine::HeaderList{{"a", "1"}, {"a", "3"}, {"b", "2"}, {"b", "4"}, {"c", ""}}));
+}
+
+TEST(RequestHeaders, RefusalsNameTheHeaderNotItsValue) {
+  const std::pair<engine::HeaderList, const char*> cases[] = {
+      {{{"Good", "1"}, {"Bad Name", "secret"}}, "Geçersiz header adı: Bad Name"},
+      {{{"", "x"}}, "Geçersiz header adı: "},
+      {{{"X-Token", "line\nfeed-secret"}}, "Geçersiz header değeri: X-Token"},
+      {{{"X-Del", "a\x7F"}}, "Geçersiz header değeri: X-Del"},
+      {{{"X-Nul", std::string("a\0b", 3)}}, "Geçersiz header değeri: X-Nul"},
+      // the first bad pair in list order wins
+      {{{"X", "\r"}, {"Y Z", "1"}}, "Geçersiz header değeri: X"},
+  };
+  for (const auto& [headers, message] : cases) {
+    auto grouped = engine::prepare_headers(headers);
+    ASSERT_FALSE(grouped.ok()) << message;
+    EXPECT_EQ(grouped.error(), message);
+  }
+  EXPECT_TRUE(engine::prepare_headers({{"X-Ok", "tab\there caf\xC3\xA9"}}).ok());
+}
+
+TEST(RequestHeaders, MethodTokens) {
+  for (const char* ok : {"GET", "get", "PROPFIND", "M-SEARCH", "X_Y!"}) {
+    EXPECT_TRUE(engine::is_token(ok)) << ok;
+  }
+  for (const char* bad : {"", "GET ", "GE T", "G(ET", "G\xC3\xA9T", "GET\n"}) {
+    EXPECT_FALSE(engine::is_token(bad)) << bad;
+  }
+}
+
+TEST(RequestError, EachFailureKindHasItsTaggedMessage) {
+  using engine::TransportFailure;
+  const std::pair<TransportFailure, const char*> cases[] = {
+      {TransportFailure::Timeout, "[TIMEOUT] "}, {TransportFailure::Tls, "[TLS] "},
+      {TransportFailure::Dns, "[DNS] "},         {TransportFailure::Connect, "[CONNECTION] "},
+      {TransportFailure::Other, "[NETWORK] "},
+  };
+  for (const auto& [failure, tag] : cases) {
+    EXPECT_TRUE(engine::request_error(failure).starts_with(tag)) << tag;
+  }
+}
+
+}  // namespace
