@@ -25,6 +25,7 @@ run: build
 
 bench: build
 	$(BUILD)/bench/json_bench
+	$(BUILD)/bench/engine_bench
 
 fuzz: setup
 	FUZZ_SECONDS=300 scripts/fuzz-smoke

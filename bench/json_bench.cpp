@@ -4,11 +4,11 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "json/json.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -79,20 +79,6 @@ void BM_NlohmannParseDump(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
-// Keeps each benchmark's mean real time per iteration so main can print the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& run : runs) {
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-        times[run.run_name.function_name] = run.GetAdjustedRealTime();
-      }
-    }
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 BENCHMARK(BM_TreeParseWrite)->Unit(benchmark::kMillisecond)->MinTime(3.0);
@@ -103,11 +89,7 @@ int main(int argc, char** argv) {
   std::printf("document: %zu bytes\n", document().size());
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto ours = reporter.times.find("BM_TreeParseWrite");
-  auto theirs = reporter.times.find("BM_NlohmannParseDump");
-  if (ours != reporter.times.end() && theirs != reporter.times.end() && theirs->second > 0) {
-    std::printf("ratio (tree / nlohmann): %.3f\n", ours->second / theirs->second);
-  }
+  reporter.print_ratio("ratio (tree / nlohmann)", "BM_TreeParseWrite", "BM_NlohmannParseDump");
   benchmark::Shutdown();
   return 0;
 }

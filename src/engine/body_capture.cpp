@@ -3,6 +3,7 @@
 #include <brotli/decode.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -112,7 +113,16 @@ BodyCapture::BodyCapture(std::string_view content_encoding, std::size_t limit) :
 
 BodyCapture::~BodyCapture() = default;
 
+void BodyCapture::expect(std::uint64_t declared_length) {
+  if (!decoder_)
+    bytes_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(declared_length, limit_)));
+}
+
 bool BodyCapture::append(std::string_view decoded) {
+  // Grow geometrically, but never past the limit: a full buffer holds exactly `limit_` bytes.
+  std::size_t wanted = std::min(limit_, bytes_.size() + decoded.size());
+  if (wanted > bytes_.capacity())
+    bytes_.reserve(std::min(limit_, std::max(wanted, 2 * bytes_.capacity())));
   std::size_t room = limit_ - bytes_.size();
   if (decoded.size() > room) {
     bytes_.append(decoded.substr(0, room));

@@ -28,6 +28,10 @@ class BodyCapture {
   // cut and `truncated()` is true), so no more needs to be read; an error when decoding fails.
   tolvane::Result<bool> feed(std::string_view chunk);
 
+  // Reserves room for a body declared this long (up to the limit) so the buffer is not copied
+  // while it grows. Only a hint; decoded bodies grow as they come.
+  void expect(std::uint64_t declared_length);
+
   // After the last chunk: an error when a compressed stream ended early.
   tolvane::Result<void> finish();
 

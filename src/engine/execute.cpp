@@ -116,8 +116,10 @@ ResponseOutput to_output(WireResponse& response, const url::Url& final_url,
   out.binary = is_binary_response(out.content_type, response.body);
   if (out.binary) {
     out.body_base64 = base64::encode(response.body);
+    std::string().swap(response.body);  // the captured bytes are no longer needed
   } else {
     out.body = body_text(response.body);
+    std::string().swap(response.body);
   }
   out.elapsed_ms = static_cast<std::uint64_t>(
       std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());

@@ -4,6 +4,7 @@
 #include <openssl/ssl.h>
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 
 #include "engine/body_capture.h"
@@ -107,6 +108,8 @@ struct Transport::Transfer {
   std::size_t on_body(std::string_view chunk);
   // The Content-Encoding value when the head has exactly one, else "".
   std::string content_encoding() const;
+  // The Content-Length value, 0 when absent or unreadable.
+  std::uint64_t declared_length() const;
   WireResponse outcome(CURLcode code);
 };
 
@@ -145,8 +148,22 @@ std::string Transport::Transfer::content_encoding() const {
   return found != nullptr ? *found : std::string();
 }
 
+std::uint64_t Transport::Transfer::declared_length() const {
+  for (const auto& header : raw_headers) {
+    if (header.first != "content-length") continue;
+    std::uint64_t length = 0;
+    auto [end, ec] =
+        std::from_chars(header.second.data(), header.second.data() + header.second.size(), length);
+    return ec == std::errc() && end == header.second.data() + header.second.size() ? length : 0;
+  }
+  return 0;
+}
+
 std::size_t Transport::Transfer::on_body(std::string_view chunk) {
-  if (!capture) capture.emplace(content_encoding(), kCaptureLimit);
+  if (!capture) {
+    capture.emplace(content_encoding(), kCaptureLimit);
+    capture->expect(declared_length());
+  }
   auto fed = capture->feed(chunk);
   if (!fed.ok()) {
     body_error = fed.error();

@@ -2,8 +2,11 @@
 // and waits for each outcome.
 #pragma once
 
+#include <asio/bind_cancellation_slot.hpp>
+#include <asio/cancellation_signal.hpp>
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
+#include <asio/post.hpp>
 #include <asio/thread_pool.hpp>
 #include <chrono>
 #include <filesystem>
@@ -23,23 +26,35 @@ class Exchange {
     blocking_.join();
   }
 
-  tolvane::Result<engine::ResponseOutput> send(engine::RequestInput input,
-                                               std::shared_ptr<engine::CookieJar> jar = nullptr) {
-    std::promise<tolvane::Result<engine::ResponseOutput>> done;
-    auto outcome = done.get_future();
+  // Starts an exchange; its outcome arrives through the future. cancel() abandons it.
+  std::future<tolvane::Result<engine::ResponseOutput>> start(
+      engine::RequestInput input, std::shared_ptr<engine::CookieJar> jar = nullptr) {
+    auto done = std::make_shared<std::promise<tolvane::Result<engine::ResponseOutput>>>();
+    auto outcome = done->get_future();
     asio::co_spawn(
         workers_,
-        [&, input = std::move(input), jar]() mutable -> asio::awaitable<void> {
+        [this, done, input = std::move(input), jar]() mutable -> asio::awaitable<void> {
           auto exchange = engine::execute_session(std::move(input), jar, blocking_.get_executor());
-          done.set_value(co_await std::move(exchange));
+          done->set_value(co_await std::move(exchange));
         },
-        asio::detached);
-    return outcome.get();
+        asio::bind_cancellation_slot(cancel_.slot(), asio::detached));
+    return outcome;
+  }
+
+  tolvane::Result<engine::ResponseOutput> send(engine::RequestInput input,
+                                               std::shared_ptr<engine::CookieJar> jar = nullptr) {
+    return start(std::move(input), std::move(jar)).get();
+  }
+
+  // Cancels the exchange started last, from the workers' side as the desktop race would.
+  void cancel() {
+    asio::post(workers_, [this] { cancel_.emit(asio::cancellation_type::terminal); });
   }
 
  private:
   asio::thread_pool workers_{2};
   asio::thread_pool blocking_{2};
+  asio::cancellation_signal cancel_;
 };
 
 inline engine::RequestInput get(std::string url, std::uint64_t timeout = 10) {

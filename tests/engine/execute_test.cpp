@@ -437,6 +437,18 @@ TEST_F(ExecuteTest, VerifiesServersAgainstTheTrustedRoots) {
   }
 }
 
+TEST_F(ExecuteTest, CancellationAbandonsTheExchangeAtOnce) {
+  auto server = loopback::Server::start([](const Request&) { return Reply::stall(); });
+  auto finished = exchange_.start(get(server->url(), 60));
+  ASSERT_TRUE(server->wait_for_requests(1, 5s));
+  const auto cancelled_at = std::chrono::steady_clock::now();
+  exchange_.cancel();
+  ASSERT_EQ(finished.wait_for(5s), std::future_status::ready);
+  // Well under the transport's one-second idle poll: the cancel wakes it, it does not wait.
+  EXPECT_LT(std::chrono::steady_clock::now() - cancelled_at, 500ms);
+  EXPECT_FALSE(finished.get().ok());
+}
+
 TEST_F(ExecuteTest, ReusesConnectionsOfOneClient) {
   auto server = ok_server();
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(exchange_.send(get(server->url(), 20 + i)).ok());
