@@ -27,8 +27,9 @@ loopback::Server& server() {
 }
 
 void BM_ExecuteSession(benchmark::State& state) {
-  asio::thread_pool workers(2);
+  asio::thread_pool workers(1);  // sequential exchanges: one worker thread drives them all
   asio::thread_pool blocking(2);
+  engine::Transport transport(workers.get_executor());
   const std::string url = server().url("/one-kb");
   auto run_all = [&] {
     std::promise<bool> done;
@@ -41,8 +42,8 @@ void BM_ExecuteSession(benchmark::State& state) {
             input.method = "GET";
             input.url = url;
             input.timeout = 30;
-            auto exchange =
-                engine::execute_session(std::move(input), nullptr, blocking.get_executor());
+            auto exchange = engine::execute_session(std::move(input), nullptr,
+                                                    {&transport, blocking.get_executor()});
             auto result = co_await std::move(exchange);
             ok = result.ok() && result->size == 1024;
           }
@@ -54,6 +55,8 @@ void BM_ExecuteSession(benchmark::State& state) {
   for (auto _ : state) {
     if (!run_all()) state.SkipWithError("an exchange failed");
   }
+  workers.stop();
+  workers.join();
   state.SetItemsProcessed(state.iterations() * kRequests);
 }
 

@@ -34,7 +34,6 @@ tolvane::Result<std::shared_ptr<const Client>> ClientPool::build(bool follow, st
   client->follow_redirects = follow;
   client->connect_timeout = std::chrono::seconds(seconds);
   client->jar = std::move(jar);
-  client->transport = &transport_;
   return std::shared_ptr<const Client>(std::move(client));
 }
 

@@ -1,6 +1,5 @@
 // CLIENTS: the process-wide pool of configured HTTP clients, one per combination of redirect
-// behaviour, connect time-out and cookie jar, so sends with the same settings share one client
-// and the transport's kept-alive connections.
+// behaviour, connect time-out and cookie jar, so sends with the same settings share one client.
 #pragma once
 
 #include <chrono>
@@ -10,7 +9,6 @@
 #include <tuple>
 
 #include "engine/cookie_jar.h"
-#include "engine/transport.h"
 #include "support/guarded.h"
 #include "support/result.h"
 
@@ -26,7 +24,6 @@ struct Client {
   std::chrono::seconds connect_timeout{0};
   std::shared_ptr<CookieJar> jar;                // null: cookies neither stored nor sent
   std::shared_ptr<x509_store_st> trusted_roots;  // the system's roots, read when built
-  Transport* transport = nullptr;
 };
 
 class ClientPool {
@@ -45,14 +42,11 @@ class ClientPool {
   // Entries held now (0 when the lock is broken).
   std::size_t size();
 
-  Transport& transport() { return transport_; }
-
  private:
   using Key = std::tuple<bool, std::uint64_t, std::uintptr_t>;
   tolvane::Result<std::shared_ptr<const Client>> build(bool follow, std::uint64_t seconds,
                                                        std::shared_ptr<CookieJar> jar);
 
-  Transport transport_;
   tolvane::Guarded<std::map<Key, std::shared_ptr<const Client>>> clients_;
 };
 

@@ -145,7 +145,7 @@ asio::awaitable<Result<std::string>> read_upload(std::string path, asio::any_io_
 
 asio::awaitable<Result<ResponseOutput>> execute_session(RequestInput input,
                                                         std::shared_ptr<CookieJar> jar,
-                                                        asio::any_io_executor blocking) {
+                                                        Runtime runtime) {
   auto target = check_target(input);
   if (!target) co_return tolvane::Error{target.error()};
   std::uint64_t connect_seconds = std::min(input.timeout, kMaxConnectSeconds);
@@ -153,7 +153,7 @@ asio::awaitable<Result<ResponseOutput>> execute_session(RequestInput input,
   if (!client) co_return tolvane::Error{client.error()};
   auto headers = prepare_headers(input.headers);
   if (!headers) co_return tolvane::Error{headers.error()};
-  auto building = build_body(input, *headers, blocking);
+  auto building = build_body(input, *headers, runtime.blocking);
   auto body = co_await std::move(building);
   if (!body) co_return tolvane::Error{body.error()};
 
@@ -170,7 +170,7 @@ asio::awaitable<Result<ResponseOutput>> execute_session(RequestInput input,
     wire.timeout = remaining;
     wire.connect_timeout =
         std::min<std::chrono::milliseconds>((*client)->connect_timeout, remaining);
-    auto sending = (*client)->transport->async_send(wire, asio::use_awaitable);
+    auto sending = runtime.transport->async_send(wire, asio::use_awaitable);
     WireResponse response = co_await std::move(sending);
     switch (response.kind) {
       case WireResponse::Kind::Cancelled:

@@ -8,15 +8,23 @@
 
 #include "engine/cookie_jar.h"
 #include "engine/records.h"
+#include "engine/transport.h"
 #include "support/result.h"
 
 namespace engine {
 
-// `jar` is given only for sends whose cookies are kept. File work runs on `blocking`. The caller
-// may abandon the exchange at any await (cancellation); its connection is then dropped.
+// Where exchanges run: the program's transport (its connections, on its worker pool) and the
+// pool for blocking file work.
+struct Runtime {
+  Transport* transport = nullptr;
+  asio::any_io_executor blocking;
+};
+
+// `jar` is given only for sends whose cookies are kept. The caller may abandon the exchange at
+// any await (cancellation); its connection is then dropped at once.
 asio::awaitable<tolvane::Result<ResponseOutput>> execute_session(RequestInput input,
                                                                  std::shared_ptr<CookieJar> jar,
-                                                                 asio::any_io_executor blocking);
+                                                                 Runtime runtime);
 
 // Reads an upload file on the blocking pool (bounded; regular files only).
 asio::awaitable<tolvane::Result<std::string>> read_upload(std::string path,

@@ -4,6 +4,7 @@
 #include <openssl/ssl.h>
 
 #include <algorithm>
+#include <asio/posix/stream_descriptor.hpp>
 #include <charconv>
 #include <optional>
 
@@ -103,7 +104,9 @@ struct Transport::Transfer {
     return static_cast<Transfer*>(self)->on_body(std::string_view(data, size * n));
   }
 
-  bool configure();
+  // Sets every option of a fresh `handle` for this request (a reset handle would keep the
+  // cookies of an earlier transfer); takes ownership of it.
+  bool configure(CURL* handle);
   void on_header_line(std::string_view line);
   std::size_t on_body(std::string_view chunk);
   // The Content-Encoding value when the head has exactly one, else "".
@@ -244,8 +247,8 @@ std::vector<std::string> received_cookies(CURL* easy) {
 
 }  // namespace
 
-bool Transport::Transfer::configure() {
-  easy = curl_easy_init();
+bool Transport::Transfer::configure(CURL* handle) {
+  easy = handle;
   if (easy == nullptr) return false;
   header_list = header_list_for(request);
   own_cookie_header = has_header(request.headers, "cookie");
@@ -295,17 +298,35 @@ bool Transport::Transfer::configure() {
   return true;
 }
 
-Transport::Transport() : multi_((ensure_curl_initialized(), curl_multi_init())) {
-  driver_ = std::thread([this] { run(); });
+// One socket the client wants watched, and the waits under way on it.
+struct Transport::Socket {
+  Socket(asio::strand<asio::any_io_executor>& strand, int fd) : descriptor(strand, fd), fd(fd) {}
+  asio::posix::stream_descriptor descriptor;  // never closes the client's socket: released
+  int fd;
+  int wanted = 0;  // CURL_POLL_IN, CURL_POLL_OUT or both
+  bool reading = false;
+  bool writing = false;
+  bool removed = false;
+};
+
+Transport::Transport(asio::any_io_executor executor)
+    : strand_(asio::make_strand(executor)),
+      timer_(strand_),
+      multi_((ensure_curl_initialized(), curl_multi_init())) {
+  curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, on_socket);
+  curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
+  curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, on_timer);
+  curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
 }
 
 Transport::~Transport() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
+  for (auto& [fd, socket] : sockets_) {
+    socket->removed = true;
+    socket->descriptor.release();
   }
-  curl_multi_wakeup(multi_);
-  driver_.join();
+  sockets_.clear();
+  for (auto& [id, transfer] : active_) curl_multi_remove_handle(multi_, transfer->easy);
+  active_.clear();
   curl_multi_cleanup(multi_);
 }
 
@@ -313,54 +334,95 @@ std::uint64_t Transport::start(WireRequest request, std::unique_ptr<Completion> 
   auto transfer = std::make_unique<Transfer>();
   transfer->request = std::move(request);
   transfer->completion = std::move(completion);
-  if (!transfer->configure()) {
-    WireResponse failed;
-    failed.kind = WireResponse::Kind::Unanswered;
-    transfer->completion->complete(std::move(failed));
-    return 0;
-  }
-  std::uint64_t id;
-  {
-    std::lock_guard lock(mutex_);
-    id = transfer->id = next_id_++;
-    incoming_.push_back(std::move(transfer));
-  }
-  curl_multi_wakeup(multi_);
+  transfer->id = next_id_++;
+  std::uint64_t id = transfer->id;
+  asio::post(strand_, [this, transfer = std::move(transfer)]() mutable {
+    if (!transfer->configure(curl_easy_init())) {
+      WireResponse failed;
+      failed.kind = WireResponse::Kind::Unanswered;
+      transfer->completion->complete(std::move(failed));
+      return;
+    }
+    curl_multi_add_handle(multi_, transfer->easy);  // asks for a timer that starts it
+    active_.emplace(transfer->id, std::move(transfer));
+  });
   return id;
 }
 
 void Transport::cancel(std::uint64_t id) {
-  {
-    std::lock_guard lock(mutex_);
-    cancelled_.insert(id);
-  }
-  curl_multi_wakeup(multi_);
+  asio::post(strand_, [this, id] {
+    auto found = active_.find(id);
+    if (found == active_.end()) return;  // finished already
+    std::unique_ptr<Transfer> transfer = std::move(found->second);
+    active_.erase(found);
+    // Removing a transfer that is under way closes its connection.
+    curl_multi_remove_handle(multi_, transfer->easy);
+    transfer->completion->complete(WireResponse{});
+  });
 }
 
-void Transport::admit_and_cancel() {
-  std::deque<std::unique_ptr<Transfer>> incoming;
-  std::unordered_set<std::uint64_t> cancelled;
-  {
-    std::lock_guard lock(mutex_);
-    incoming.swap(incoming_);
-    cancelled.swap(cancelled_);
+int Transport::on_socket(void*, int fd, int what, void* self, void*) {
+  static_cast<Transport*>(self)->watch(fd, what);
+  return 0;
+}
+
+// The client asks for a call after `timeout_ms` (-1: none needed). A call that comes early does
+// no harm, so a timer already due sooner is left as it is, which spares re-arming it each time.
+int Transport::on_timer(CURLM*, long timeout_ms, void* self) {
+  auto* transport = static_cast<Transport*>(self);
+  if (timeout_ms < 0) return 0;
+  auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  if (transport->timer_armed_ && transport->timer_.expiry() <= due) return 0;
+  transport->timer_armed_ = true;
+  transport->timer_.expires_at(due);
+  transport->timer_.async_wait([transport](const std::error_code& error) {
+    if (error) return;  // replaced by a sooner one
+    transport->timer_armed_ = false;
+    transport->act(CURL_SOCKET_TIMEOUT, 0);
+  });
+  return 0;
+}
+
+void Transport::watch(int fd, int what) {
+  auto found = sockets_.find(fd);
+  if (what == CURL_POLL_REMOVE) {
+    if (found == sockets_.end()) return;
+    found->second->removed = true;
+    found->second->descriptor.release();  // stops the waits; the client closes the socket
+    sockets_.erase(found);
+    return;
   }
-  for (auto& transfer : incoming) {
-    if (cancelled.erase(transfer->id) > 0) {
-      transfer->completion->complete(WireResponse{});
-      continue;
-    }
-    curl_multi_add_handle(multi_, transfer->easy);
-    active_.emplace(transfer->id, std::move(transfer));
+  if (found == sockets_.end()) {
+    found = sockets_.emplace(fd, std::make_shared<Socket>(strand_, fd)).first;
   }
-  for (std::uint64_t id : cancelled) {
-    auto found = active_.find(id);
-    if (found == active_.end()) continue;  // finished already
-    // Removing a transfer that is under way closes its connection.
-    curl_multi_remove_handle(multi_, found->second->easy);
-    found->second->completion->complete(WireResponse{});
-    active_.erase(found);
+  found->second->wanted = what;
+  arm(found->second);
+}
+
+void Transport::arm(const std::shared_ptr<Socket>& socket) {
+  auto wait = [this, socket](asio::posix::stream_descriptor::wait_type type, bool& waiting,
+                             int event) {
+    waiting = true;
+    socket->descriptor.async_wait(type,
+                                  [this, socket, &waiting, event](const std::error_code& error) {
+                                    waiting = false;
+                                    if (error || socket->removed) return;
+                                    act(socket->fd, event);
+                                    if (!socket->removed) arm(socket);
+                                  });
+  };
+  if ((socket->wanted & CURL_POLL_IN) && !socket->reading) {
+    wait(asio::posix::stream_descriptor::wait_read, socket->reading, CURL_CSELECT_IN);
   }
+  if ((socket->wanted & CURL_POLL_OUT) && !socket->writing) {
+    wait(asio::posix::stream_descriptor::wait_write, socket->writing, CURL_CSELECT_OUT);
+  }
+}
+
+void Transport::act(int fd, int events) {
+  int running = 0;
+  curl_multi_socket_action(multi_, fd, events, &running);
+  collect_finished();
 }
 
 void Transport::collect_finished() {
@@ -380,27 +442,6 @@ void Transport::collect_finished() {
     }
     transfer->completion->complete(transfer->outcome(code));
   }
-}
-
-void Transport::run() {
-  while (true) {
-    admit_and_cancel();
-    int running = 0;
-    curl_multi_perform(multi_, &running);
-    collect_finished();
-    {
-      std::lock_guard lock(mutex_);
-      if (stopping_) break;
-    }
-    curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
-  }
-  for (auto& [id, transfer] : active_) {
-    curl_multi_remove_handle(multi_, transfer->easy);
-    transfer->completion->complete(WireResponse{});
-  }
-  active_.clear();
-  for (auto& transfer : incoming_) transfer->completion->complete(WireResponse{});
-  incoming_.clear();
 }
 
 }  // namespace engine

@@ -1,5 +1,5 @@
-// One HTTP/1.1 request on the wire, run by the HTTP client on a thread of its own; the caller
-// awaits the outcome on its own executor and may cancel, which drops the connection at once.
+// One HTTP/1.1 request on the wire, driven by the caller's own event loop; the caller awaits the
+// outcome on its executor and may cancel, which drops the connection at once.
 #pragma once
 
 #include <asio/associated_cancellation_slot.hpp>
@@ -8,16 +8,15 @@
 #include <asio/execution/outstanding_work.hpp>
 #include <asio/post.hpp>
 #include <asio/prefer.hpp>
+#include <asio/steady_timer.hpp>
+#include <asio/strand.hpp>
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 #include "engine/records.h"
 #include "engine/request_error.h"
@@ -60,13 +59,18 @@ struct WireResponse {
 
 class Transport {
  public:
-  Transport();
-  ~Transport();  // cancels what is still running
+  // Transfers run on a strand of `executor`: the HTTP client's sockets and timers are waited
+  // for by that executor's own event loop, so no extra thread sits between caller and network.
+  explicit Transport(asio::any_io_executor executor);
+  // Only once the executor no longer runs handlers (its pool stopped or joined); transfers still
+  // running are dropped without completing.
+  ~Transport();
   Transport(const Transport&) = delete;
   Transport& operator=(const Transport&) = delete;
 
   // Sends `request`; completes with a WireResponse on the handler's executor. A cancellation
-  // through the handler's slot ends the transfer and completes it as Cancelled.
+  // through the handler's slot ends the transfer at once, closing its connection, and completes
+  // it as Cancelled.
   template <typename Token>
   auto async_send(WireRequest request, Token&& token) {
     return asio::async_initiate<Token, void(WireResponse)>(
@@ -92,23 +96,29 @@ class Transport {
 
  private:
   struct Transfer;
+  struct Socket;
   template <class Handler>
   struct HandlerCompletion;
 
   std::uint64_t start(WireRequest request, std::unique_ptr<Completion> completion);
   void cancel(std::uint64_t id);
-  void run();
-  void admit_and_cancel();
+
+  // The client's callbacks: which socket events it wants, and when it next needs a call.
+  static int on_socket(void* easy, int fd, int what, void* self, void* socket_data);
+  static int on_timer(CURLM* multi, long timeout_ms, void* self);
+  void watch(int fd, int what);
+  void arm(const std::shared_ptr<Socket>& socket);
+  // Lets the client act on a socket event (or its timer) and completes finished transfers.
+  void act(int fd, int events);
   void collect_finished();
 
+  asio::strand<asio::any_io_executor> strand_;
+  asio::steady_timer timer_;
+  bool timer_armed_ = false;  // strand only
   CURLM* multi_;
-  std::mutex mutex_;
-  std::deque<std::unique_ptr<Transfer>> incoming_;                       // guarded by mutex_
-  std::unordered_set<std::uint64_t> cancelled_;                          // guarded by mutex_
-  std::uint64_t next_id_ = 1;                                            // guarded by mutex_
-  bool stopping_ = false;                                                // guarded by mutex_
-  std::unordered_map<std::uint64_t, std::unique_ptr<Transfer>> active_;  // driver thread only
-  std::thread driver_;
+  std::atomic<std::uint64_t> next_id_{1};
+  std::unordered_map<std::uint64_t, std::unique_ptr<Transfer>> active_;  // strand only
+  std::unordered_map<int, std::shared_ptr<Socket>> sockets_;             // strand only
 };
 
 template <class Handler>

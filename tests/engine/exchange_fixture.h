@@ -22,9 +22,12 @@ class Exchange {
  public:
   Exchange() = default;
   ~Exchange() {
+    workers_.stop();
     workers_.join();
     blocking_.join();
   }
+
+  engine::Runtime runtime() { return {&transport_, blocking_.get_executor()}; }
 
   // Starts an exchange; its outcome arrives through the future. cancel() abandons it.
   std::future<tolvane::Result<engine::ResponseOutput>> start(
@@ -34,7 +37,7 @@ class Exchange {
     asio::co_spawn(
         workers_,
         [this, done, input = std::move(input), jar]() mutable -> asio::awaitable<void> {
-          auto exchange = engine::execute_session(std::move(input), jar, blocking_.get_executor());
+          auto exchange = engine::execute_session(std::move(input), jar, runtime());
           done->set_value(co_await std::move(exchange));
         },
         asio::bind_cancellation_slot(cancel_.slot(), asio::detached));
@@ -54,6 +57,7 @@ class Exchange {
  private:
   asio::thread_pool workers_{2};
   asio::thread_pool blocking_{2};
+  engine::Transport transport_{workers_.get_executor()};
   asio::cancellation_signal cancel_;
 };
 
