@@ -2,7 +2,7 @@
 BUILD := build
 JOBS := $(shell nproc)
 
-.PHONY: setup ui build test run bench fuzz install clean
+.PHONY: setup ui build test run bench bench-http fuzz install clean
 
 setup:
 	scripts/setup
@@ -26,6 +26,9 @@ run: build
 bench: build
 	$(BUILD)/bench/json_bench
 	$(BUILD)/bench/engine_bench
+
+bench-http: build
+	bench/http/run.sh $(BUILD)/tolvane-http
 
 fuzz: setup
 	FUZZ_SECONDS=300 scripts/fuzz-smoke

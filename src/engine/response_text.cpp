@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "support/utf8.h"
 #include "url/utf8.h"
 
 namespace engine {
@@ -32,51 +33,12 @@ bool textual(const std::string& type) {
          type == "application/javascript";
 }
 
-bool continuation(unsigned char c) {
-  return (c & 0xC0) == 0x80;
-}
-
 }  // namespace
-
-bool valid_utf8_but_for_tail(std::string_view bytes) {
-  const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
-  std::size_t n = bytes.size();
-  std::size_t i = 0;
-  while (i < n) {
-    unsigned char c = s[i];
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t length;
-    unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
-    if (c >= 0xC2 && c <= 0xDF) {
-      length = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      length = 3;
-      if (c == 0xE0) low = 0xA0;
-      if (c == 0xED) high = 0x9F;  // no surrogates
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      length = 4;
-      if (c == 0xF0) low = 0x90;
-      if (c == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-      if (i + k == n) return true;  // cut off at the end: allowed
-      unsigned char next = s[i + k];
-      bool ok = k == 1 ? (next >= low && next <= high) : continuation(next);
-      if (!ok) return false;
-    }
-    i += length;
-  }
-  return true;
-}
 
 bool is_binary_response(std::string_view content_type, std::string_view bytes) {
   if (!textual(media_type(content_type))) return true;
-  return bytes.find('\0') != std::string_view::npos || !valid_utf8_but_for_tail(bytes);
+  return bytes.find('\0') != std::string_view::npos ||
+         !tolvane::is_utf8(bytes, tolvane::CutTail::Allowed);
 }
 
 std::string header_value_text(std::string_view value) {

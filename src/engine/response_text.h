@@ -21,9 +21,6 @@ std::string content_type_text(std::string_view value);
 // The body as UTF-8 text, every invalid sequence (a cut-off one at the end too) made U+FFFD.
 std::string body_text(std::string_view bytes);
 
-// True when `bytes` is valid UTF-8, allowing only an incomplete sequence at the very end.
-bool valid_utf8_but_for_tail(std::string_view bytes);
-
 // The registered reason phrase of a status code, or "" for a code without one.
 std::string_view reason_phrase(std::uint16_t status);
 

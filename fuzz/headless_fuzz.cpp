@@ -1,0 +1,63 @@
+// Any bytes as the runner's standard input, split into reads of varying size: every line taken
+// is UTF-8 without a line feed and within the limit; a line that parses is read as a request
+// line, and its reply line is one line of compact JSON that reads back to the line's id. Never
+// a crash, a leak or a hang.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "headless/line_reader.h"
+#include "headless/request_line.h"
+#include "headless/utf8.h"
+#include "json/json.h"
+
+namespace {
+
+constexpr std::size_t kMaxLine = 4096;
+
+headless::Source memory(const std::uint8_t* data, std::size_t size, std::size_t chunk) {
+  return [=, at = std::size_t{0}](std::span<char> into) mutable -> tolvane::Result<std::size_t> {
+    std::size_t n = std::min({chunk, into.size(), size - at});
+    if (n > 0) std::memcpy(into.data(), data + at, n);
+    at += n;
+    return n;
+  };
+}
+
+void check_line(const std::string& line) {
+  if (line.size() > kMaxLine || line.find('\n') != std::string::npos) std::abort();
+  if (!headless::is_utf8(line)) std::abort();
+}
+
+void check_reply(const std::string& reply, const json::Value& id) {
+  if (reply.empty() || reply.back() != '\n' || reply.find('\n') != reply.size() - 1) std::abort();
+  auto parsed = json::parse(reply);
+  if (!parsed.ok() || !parsed->is_object() || parsed->as_object().size() != 2) std::abort();
+  const json::Value* echoed = parsed->as_object().find("id");
+  if (echoed == nullptr || !(*echoed == id)) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The first byte picks the read size, so line ends fall across reads.
+  std::size_t chunk = size > 0 ? data[0] % 7 + 1 : 1;
+  headless::LineReader reader(memory(data, size, chunk), kMaxLine);
+  std::string text;
+  while (reader.next(text) == headless::LineReader::Status::Line) {
+    check_line(text);
+    auto parsed = json::parse(text);
+    if (!parsed.ok()) break;
+    headless::RequestLine line = headless::read_request_line(std::move(*parsed));
+    const json::Value id = line.id;
+    // Both reply shapes: an object input stands in for a response, anything else fails with the
+    // scope as its message.
+    tolvane::Result<json::Value> outcome =
+        line.input.is_object() ? tolvane::Result<json::Value>(std::move(line.input))
+                               : tolvane::Result<json::Value>(tolvane::fail(line.scope));
+    check_reply(headless::reply_line(std::move(line.id), std::move(outcome)), id);
+  }
+  return 0;
+}

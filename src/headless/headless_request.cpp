@@ -1,0 +1,46 @@
+#include "headless/headless_request.h"
+
+#include <new>
+
+#include "uploads/validate.h"
+
+namespace headless {
+namespace {
+
+constexpr const char* kInvalidRequest = "Geçersiz istek verisi.";
+constexpr const char* kNotEncoded = "Yanıt kodlanamadı.";
+
+tolvane::Result<json::Value> encode(const engine::ResponseOutput& response) {
+  try {
+    return engine::to_json(response);
+  } catch (const std::bad_alloc&) {
+    return tolvane::fail(kNotEncoded);
+  }
+}
+
+}  // namespace
+
+tolvane::Result<engine::RequestInput> prepare_request(const json::Value& input,
+                                                      const std::vector<std::string>& allowed) {
+  auto request = engine::read_request_input(input);
+  if (!request) return tolvane::fail(kInvalidRequest);
+  const uploads::AllowedFiles registry(allowed);
+  auto checked = uploads::validate(*request, registry);
+  if (!checked) return tolvane::Error{checked.error()};
+  return request;
+}
+
+asio::awaitable<tolvane::Result<json::Value>> headless_request(
+    json::Value input, std::shared_ptr<engine::CookieJar> jar,
+    const std::vector<std::string>& allowed, engine::Runtime runtime) {
+  auto request = prepare_request(input, allowed);
+  if (!request) co_return tolvane::Error{request.error()};
+  input = nullptr;  // the record holds its own copy of everything it needs
+  if (request->cookie_mode != "session") jar.reset();
+  auto exchange = engine::execute_session(std::move(*request), std::move(jar), runtime);
+  auto response = co_await std::move(exchange);
+  if (!response) co_return tolvane::Error{response.error()};
+  co_return encode(*response);
+}
+
+}  // namespace headless
