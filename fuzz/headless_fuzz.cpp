@@ -10,7 +10,7 @@
 
 #include "headless/line_reader.h"
 #include "headless/request_line.h"
-#include "headless/utf8.h"
+#include "support/utf8.h"
 #include "json/json.h"
 
 namespace {
@@ -28,7 +28,7 @@ headless::Source memory(const std::uint8_t* data, std::size_t size, std::size_t 
 
 void check_line(const std::string& line) {
   if (line.size() > kMaxLine || line.find('\n') != std::string::npos) std::abort();
-  if (!headless::is_utf8(line)) std::abort();
+  if (!tolvane::is_utf8(line)) std::abort();
 }
 
 void check_reply(const std::string& reply, const json::Value& id) {
