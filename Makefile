@@ -16,6 +16,7 @@ build: ui
 
 test: build
 	cd ui && npx vitest run
+	cd ui && npm run test:e2e
 	scripts/fuzz-smoke
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 

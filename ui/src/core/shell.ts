@@ -1,0 +1,76 @@
+// The interface's one contact with the desktop shell. The shell injects its bridge as
+// `window.__TOLVANE_SHELL__` before the page loads; without it the interface runs as the Browser
+// preview. Nothing else in the interface reads the bridge.
+
+export type CommandName =
+  | "send_request"
+  | "cancel_request"
+  | "reset_cookies"
+  | "load_workspace"
+  | "save_workspace"
+  | "validate_workspace"
+  | "recover_workspace"
+  | "get_secret"
+  | "set_secret"
+  | "pick_upload"
+  | "save_text_file"
+  | "save_binary_file"
+  | "list_history"
+  | "read_history"
+  | "clear_history"
+  | "redact_history_binding"
+  | "save_flow_report"
+  | "list_flow_reports"
+  | "fetch_import_document"
+  | "set_app_language"
+  | "quit_app"
+  | "restart_app";
+
+export type ShellEvent = "tolvane-open-settings" | "tolvane-save-and-exit";
+
+export type CommandArgs = Record<string, unknown>;
+export type Unlisten = () => void;
+
+export interface DesktopBridge {
+  desktop: true;
+  // Resolves with the command's reply; rejects with the native message text, a plain string.
+  invoke(name: string, args: CommandArgs): Promise<unknown>;
+  listen(event: string, handler: (payload: unknown) => void): Unlisten;
+  onCloseRequested(handler: () => void): Unlisten;
+}
+
+declare global {
+  interface Window {
+    __TOLVANE_SHELL__?: DesktopBridge;
+  }
+}
+
+function findBridge(): DesktopBridge | null {
+  const candidate = (globalThis as { __TOLVANE_SHELL__?: Partial<DesktopBridge> })
+    .__TOLVANE_SHELL__;
+  return candidate?.desktop === true ? (candidate as DesktopBridge) : null;
+}
+
+// Read once when the module loads: the mode never changes during the life of the document.
+const bridge = findBridge();
+
+export function isDesktop(): boolean {
+  return bridge !== null;
+}
+
+// A rejection is handed on exactly as the native side gave it. In the Browser preview there is no
+// command channel, so the call fails.
+export async function invokeCommand(name: CommandName, args: CommandArgs = {}): Promise<unknown> {
+  if (!bridge) throw new Error(`No desktop command channel for ${name}.`);
+  return bridge.invoke(name, args);
+}
+
+const noop: Unlisten = () => {};
+
+export function listenShellEvent(event: ShellEvent, handler: () => void): Unlisten {
+  return bridge ? bridge.listen(event, () => handler()) : noop;
+}
+
+export function onCloseRequested(handler: () => void): Unlisten {
+  return bridge ? bridge.onCloseRequested(handler) : noop;
+}
