@@ -27,6 +27,7 @@ run: build
 bench: build
 	$(BUILD)/bench/json_bench
 	$(BUILD)/bench/engine_bench
+	$(BUILD)/bench/storage/storage_bench
 
 bench-http: build
 	bench/http/run.sh $(BUILD)/tolvane-http

@@ -1,0 +1,38 @@
+// The four workspace commands. Each takes the application data directory (where the command
+// needs it) and the command's arguments, and gives the reply: the document, or null. A failure
+// is the message the interface shows. No command keeps state between calls; the directory's
+// files are the only state:
+//
+//   workspace.json          the current document (0600)
+//   workspace.backup.json   the document before the last successful save, from a valid main
+//                           file only, keychain-held values scrubbed (default mode)
+//   workspace.damaged.json  the main file as it was before the last recovery
+//
+// A save never leaves a half-written main file or backup behind, whenever the process stops.
+#pragma once
+
+#include <filesystem>
+
+#include "json/value.h"
+#include "support/result.h"
+
+namespace storage {
+
+// The stored workspace, or null on first start (neither the main file nor a backup exists).
+// Writes nothing.
+tolvane::Result<json::Value> load_workspace(const std::filesystem::path& data_directory);
+
+// Validates `workspace`, creates the directory when missing (mode 0700 on every save), refreshes
+// the backup from the previous main file when that file is valid, and replaces the main file
+// atomically. Replies null. An invalid document touches nothing.
+tolvane::Result<json::Value> save_workspace(const std::filesystem::path& data_directory,
+                                            const json::Value& workspace);
+
+// Runs the workspace check on `workspace` alone; reads and writes no file. Replies null.
+tolvane::Result<json::Value> validate_workspace(const json::Value& workspace);
+
+// Puts the backup back in place of the main file, keeping a copy of the main file as
+// workspace.damaged.json, and replies the recovered document. The backup stays as it is.
+tolvane::Result<json::Value> recover_workspace(const std::filesystem::path& data_directory);
+
+}  // namespace storage

@@ -1,0 +1,34 @@
+#include "storage/file_access.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <system_error>
+
+#include "storage/file_descriptor.h"
+
+namespace storage {
+
+tolvane::Result<std::optional<std::string>> read_file(const std::filesystem::path& path) {
+  auto file = FileDescriptor::open_if_exists(path, O_RDONLY);
+  if (!file.ok()) return tolvane::fail(file.error());
+  if (!file->has_value()) return std::optional<std::string>();
+  auto bytes = (*file)->read_all();
+  if (!bytes.ok()) return tolvane::fail(bytes.error());
+  return std::optional<std::string>(std::move(*bytes));
+}
+
+bool file_exists(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+tolvane::Result<void> copy_replacing(const std::filesystem::path& from,
+                                     const std::filesystem::path& to) {
+  std::error_code error;
+  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
+  if (error) return tolvane::fail(error.message());
+  return {};
+}
+
+}  // namespace storage

@@ -1,0 +1,42 @@
+// The recovery: the backup, once it reads, parses and validates, replaces the main file byte for
+// byte (through recovery.tmp and a rename), after the main file has been copied aside.
+#include "json/reader.h"
+#include "storage/commands.h"
+#include "storage/file_access.h"
+#include "storage/validate.h"
+#include "storage/workspace_files.h"
+#include "storage/write_atomic.h"
+
+namespace storage {
+namespace {
+
+tolvane::Result<void> keep_damaged_copy(const WorkspaceFiles& files) {
+  if (!file_exists(files.main)) return {};
+  return copy_replacing(files.main, files.damaged);
+}
+
+tolvane::Result<void> put_in_place(const WorkspaceFiles& files, const std::string& bytes) {
+  if (auto copied = keep_damaged_copy(files); !copied.ok()) return copied;
+  if (auto written = write_synced(files.recovery_temp, bytes, FileMode::Default); !written.ok())
+    return written;
+  return rename_over(files.recovery_temp, files.main);
+}
+
+}  // namespace
+
+tolvane::Result<json::Value> recover_workspace(const std::filesystem::path& data_directory) {
+  const WorkspaceFiles files(data_directory);
+  auto bytes = read_file(files.backup);
+  if (!bytes.ok() || !bytes->has_value()) {
+    return tolvane::fail("Kurtarılabilir yedek bulunamadı.");
+  }
+  auto document = json::parse(**bytes);
+  if (!document.ok()) return tolvane::fail("Yedek dosyası da bozuk.");
+  if (auto valid = validate(*document); !valid.ok()) return tolvane::fail(valid.error());
+  if (auto placed = put_in_place(files, **bytes); !placed.ok()) {
+    return tolvane::fail(placed.error());
+  }
+  return std::move(*document);
+}
+
+}  // namespace storage

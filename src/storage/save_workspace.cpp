@@ -1,0 +1,76 @@
+// The save: the new document is written beside the main file and synced; the previous main
+// file, when valid, becomes the scrubbed backup (itself replaced atomically); then the new
+// document is renamed over the main file and the directory is synced. Killed at any moment, the
+// directory holds a complete main file and, when there is one, a complete valid backup.
+#include <sys/stat.h>
+
+#include <optional>
+#include <system_error>
+
+#include "json/reader.h"
+#include "json/writer.h"
+#include "storage/commands.h"
+#include "storage/file_access.h"
+#include "storage/file_descriptor.h"
+#include "storage/protect_backup.h"
+#include "storage/validate.h"
+#include "storage/workspace_files.h"
+#include "storage/write_atomic.h"
+
+namespace storage {
+namespace {
+
+constexpr mode_t kOwnerOnlyDirectory = 0700;
+
+tolvane::Result<void> prepare_directory(const std::filesystem::path& directory) {
+  std::error_code error;
+  std::filesystem::create_directories(directory, error);
+  if (error) return tolvane::fail(error.message());
+  if (::chmod(directory.c_str(), kOwnerOnlyDirectory) != 0) return last_error();
+  return {};
+}
+
+// The previous main file as a document, or nothing when it is missing, unreadable, not JSON or
+// not a valid workspace: a damaged main file never becomes the backup.
+std::optional<json::Value> valid_previous(const WorkspaceFiles& files) {
+  auto bytes = read_file(files.main);
+  if (!bytes.ok() || !bytes->has_value()) return std::nullopt;
+  auto document = json::parse(**bytes);
+  if (!document.ok() || !validate(*document).ok()) return std::nullopt;
+  return std::move(*document);
+}
+
+tolvane::Result<void> refresh_backup(const WorkspaceFiles& files, const json::Value& next) {
+  std::optional<json::Value> previous = valid_previous(files);
+  if (!previous) return {};  // the existing backup, if any, stays as it is
+  protect_backup(*previous, next);
+  return write_atomic(files.backup_temp, files.backup, json::write_pretty(*previous),
+                      FileMode::Default);
+}
+
+}  // namespace
+
+tolvane::Result<json::Value> save_workspace(const std::filesystem::path& data_directory,
+                                            const json::Value& workspace) {
+  if (auto valid = validate(workspace); !valid.ok()) return tolvane::fail(valid.error());
+  const WorkspaceFiles files(data_directory);
+  if (auto directory = prepare_directory(files.directory); !directory.ok()) {
+    return tolvane::fail(directory.error());
+  }
+  if (auto staged = write_synced(files.temp, json::write_pretty(workspace), FileMode::OwnerOnly);
+      !staged.ok()) {
+    return tolvane::fail(staged.error());
+  }
+  if (auto backup = refresh_backup(files, workspace); !backup.ok()) {
+    return tolvane::fail(backup.error());
+  }
+  if (auto renamed = rename_over(files.temp, files.main); !renamed.ok()) {
+    return tolvane::fail(renamed.error());
+  }
+  if (auto synced = sync_directory(files.directory); !synced.ok()) {
+    return tolvane::fail(synced.error());
+  }
+  return json::Value(nullptr);
+}
+
+}  // namespace storage

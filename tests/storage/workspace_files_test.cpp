@@ -1,0 +1,259 @@
+// The four commands on real files in a scratch data directory.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "fixtures.h"
+#include "json/pointer.h"
+#include "json/reader.h"
+#include "json/writer.h"
+#include "storage/commands.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using storagetest::doc;
+using storagetest::mode_of;
+using storagetest::read_bytes;
+using storagetest::write_bytes;
+
+constexpr const char* kMissingMain =
+    "Ana kayıt dosyası bulunamadı; Ayarlar → Önceki yedeği kurtar seçeneğini kullanın.";
+constexpr const char* kCorruptMain =
+    "Proje dosyası bozuk. Ayarlardan önceki yedeği kurtarabilirsiniz; üzerine yazılmadı.";
+constexpr const char* kUnsupported = "Proje sürümü veya etkin istek alanı desteklenmiyor.";
+
+// The minimal workspace with its collection renamed, to tell documents apart.
+json::Value workspace_named(const std::string& name) {
+  json::Value document = storagetest::minimal_workspace();
+  *json::find_pointer(document, "/collections/0/name") = json::Value(name);
+  return document;
+}
+
+class WorkspaceFiles : public testing::Test {
+ protected:
+  // Two missing levels: the save creates both.
+  fs::path dir() const { return temp_.path() / "support" / "tolvane"; }
+  fs::path file(const char* name) const { return dir() / name; }
+
+  void save(const json::Value& document) {
+    auto saved = storage::save_workspace(dir(), document);
+    ASSERT_TRUE(saved.ok()) << saved.error();
+    EXPECT_TRUE(saved->is_null());
+  }
+
+  storagetest::TempDir temp_;
+  const json::Value a_ = workspace_named("A");
+  const json::Value b_ = workspace_named("B");
+  const json::Value c_ = workspace_named("C");
+};
+
+TEST_F(WorkspaceFiles, FirstStartThenFirstAndSecondSave) {
+  auto first = storage::load_workspace(dir());
+  ASSERT_TRUE(first.ok()) << first.error();
+  EXPECT_TRUE(first->is_null());
+  EXPECT_FALSE(fs::exists(dir())) << "a load writes nothing";
+
+  save(a_);
+  EXPECT_EQ(read_bytes(file("workspace.json")), json::write_pretty(a_));
+  EXPECT_FALSE(fs::exists(file("workspace.backup.json")));
+  auto loaded = storage::load_workspace(dir());
+  ASSERT_TRUE(loaded.ok()) << loaded.error();
+  EXPECT_EQ(*loaded, a_);
+
+  save(b_);
+  EXPECT_EQ(read_bytes(file("workspace.json")), json::write_pretty(b_));
+  EXPECT_EQ(read_bytes(file("workspace.backup.json")), json::write_pretty(a_));
+}
+
+TEST_F(WorkspaceFiles, StoredFileIsSortedPrettyJsonWithNumbersAsWritten) {
+  save(doc(R"({"version": 1, "collections": [], "activeId": "", "tabs": [1.50, 1e3, -0]})"));
+  EXPECT_EQ(read_bytes(file("workspace.json")),
+            "{\n  \"activeId\": \"\",\n  \"collections\": [],\n  \"tabs\": [\n    1.50,\n"
+            "    1e3,\n    -0\n  ],\n  \"version\": 1\n}");
+}
+
+TEST_F(WorkspaceFiles, InvalidDocumentTouchesNothing) {
+  auto refused = storage::save_workspace(dir(), doc(R"({"version": 1})"));
+  EXPECT_EQ(refused.error(), kUnsupported);
+  EXPECT_FALSE(fs::exists(dir())) << "no directory for a refused document";
+
+  save(a_);
+  save(b_);
+  auto broken = workspace_named("X");
+  json::find_pointer(broken, "/collections/0")->as_object().erase("variables");
+  EXPECT_EQ(storage::save_workspace(dir(), broken).error(), "Koleksiyon bilgileri bozuk.");
+  EXPECT_EQ(read_bytes(file("workspace.json")), json::write_pretty(b_));
+  EXPECT_EQ(read_bytes(file("workspace.backup.json")), json::write_pretty(a_));
+}
+
+TEST_F(WorkspaceFiles, DamagedMainFileNeverBecomesTheBackup) {
+  save(a_);
+  save(b_);
+  for (const char* damaged : {"{\"version\": 1,", "{}", "\xFF\xFE", ""}) {
+    SCOPED_TRACE(damaged);
+    write_bytes(file("workspace.json"), damaged);
+    save(c_);
+    EXPECT_EQ(read_bytes(file("workspace.json")), json::write_pretty(c_));
+    EXPECT_EQ(read_bytes(file("workspace.backup.json")), json::write_pretty(a_));
+  }
+}
+
+unsigned current_umask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+TEST_F(WorkspaceFiles, ModesOfFilesAndDirectory) {
+  // A directory made more open beforehand and a temporary file left behind with other bits.
+  fs::create_directories(dir());
+  fs::permissions(dir(), fs::perms(0755));
+  write_bytes(file("workspace.tmp"), "stale");
+  fs::permissions(file("workspace.tmp"), fs::perms(0644));
+
+  save(a_);
+  EXPECT_EQ(mode_of(dir()), 0700u);
+  EXPECT_EQ(mode_of(file("workspace.json")), 0600u);
+  save(b_);
+  EXPECT_EQ(mode_of(file("workspace.json")), 0600u);
+  const unsigned default_mode = 0666u & ~current_umask();
+  EXPECT_EQ(mode_of(file("workspace.backup.json")), default_mode);
+
+  fs::permissions(file("workspace.json"), fs::perms(0640));
+  ASSERT_TRUE(storage::recover_workspace(dir()).ok());
+  EXPECT_EQ(mode_of(file("workspace.json")), default_mode) << "the recovered file's own mode";
+  EXPECT_EQ(mode_of(file("workspace.damaged.json")), 0640u) << "the main file's bits";
+}
+
+// The backup written by a save of `next` over `previous`.
+json::Value backup_after(const json::Value& previous, const json::Value& next) {
+  storagetest::TempDir temp;
+  EXPECT_TRUE(storage::save_workspace(temp.path(), previous).ok());
+  EXPECT_TRUE(storage::save_workspace(temp.path(), next).ok());
+  return doc(read_bytes(temp.path() / "workspace.backup.json"));
+}
+
+TEST(BackupScrub, ValuesMovedToTheKeychainLeaveTheBackup) {
+  json::Value previous = storagetest::minimal_workspace();
+  json::replace_pointer(previous, "/variables", doc(R"([
+      {"id": "v1", "key": "token", "value": "s3cret", "enabled": true},
+      {"id": "v2", "key": "host", "value": "keep", "enabled": true}])"));
+  json::replace_pointer(previous, "/collections/0/folders/0",
+                        doc(R"({"path": "Users", "variables": [],
+                                "auth": {"type": "basic", "username": "u", "password": "pw"}})"));
+  find_pointer(previous, "/collections/0/requests/0")
+      ->as_object()
+      .set("auth", doc(R"({"type": "bearer", "token": "tok"})"));
+
+  json::Value next = previous;
+  json::replace_pointer(next, "/variables/0",
+                        doc(R"({"id": "v1", "key": "token", "value": "", "enabled": true,
+                                "secretRef": "zintu.var.0b6a3a4e-5d43-4c62-9d1e-58c1f0e2d7a1"})"));
+  const json::Value request_auth = doc(R"({"type": "bearer", "credentialRef": "zintu.auth.r1"})");
+  json::replace_pointer(next, "/collections/0/requests/0/auth", request_auth);
+  const json::Value folder_auth = doc(R"({"type": "basic", "credentialRef": "zintu.auth.f"})");
+  json::replace_pointer(next, "/collections/0/folders/0/auth", folder_auth);
+
+  json::Value expected = previous;
+  json::replace_pointer(expected, "/variables/0", *find_pointer(next, "/variables/0"));
+  json::replace_pointer(expected, "/collections/0/requests/0/auth", request_auth);
+  json::replace_pointer(expected, "/collections/0/folders/0/auth", folder_auth);
+  EXPECT_EQ(backup_after(previous, next), expected);
+
+  // Folders are matched by path: after a rename the old folder keeps what it had.
+  json::replace_pointer(next, "/collections/0/folders/0/path", json::Value("People"));
+  json::replace_pointer(expected, "/collections/0/folders/0/auth",
+                        *find_pointer(previous, "/collections/0/folders/0/auth"));
+  EXPECT_EQ(backup_after(previous, next), expected);
+}
+
+TEST_F(WorkspaceFiles, LoadFailures) {
+  save(a_);
+  save(b_);
+  const std::string unreadable = "Proje okunamadı: ";
+  const std::pair<std::string, std::string> cases[] = {
+      {"{\"version\": \"caf\xC3\"}", unreadable + std::system_category().message(EILSEQ)},
+      {"{\"version\": 1", kCorruptMain},
+      {"\xEF\xBB\xBF{}", kCorruptMain},
+      {"{}", kUnsupported},
+  };
+  for (const auto& [bytes, message] : cases) {
+    write_bytes(file("workspace.json"), bytes);
+    auto loaded = storage::load_workspace(dir());
+    ASSERT_FALSE(loaded.ok()) << bytes;
+    EXPECT_EQ(loaded.error(), message);
+  }
+
+  fs::remove(file("workspace.json"));
+  EXPECT_EQ(storage::load_workspace(dir()).error(), kMissingMain);
+  fs::create_directory(file("workspace.json"));
+  EXPECT_EQ(storage::load_workspace(dir()).error(),
+            unreadable + std::system_category().message(EISDIR));
+}
+
+TEST_F(WorkspaceFiles, RecoveryPutsTheBackupBackByteForByte) {
+  save(a_);
+  save(b_);
+  const std::string backup = read_bytes(file("workspace.backup.json"));
+  write_bytes(file("workspace.json"), "{ damaged");
+
+  auto recovered = storage::recover_workspace(dir());
+  ASSERT_TRUE(recovered.ok()) << recovered.error();
+  EXPECT_EQ(*recovered, a_);
+  EXPECT_EQ(read_bytes(file("workspace.json")), backup);
+  EXPECT_EQ(read_bytes(file("workspace.damaged.json")), "{ damaged");
+  EXPECT_EQ(read_bytes(file("workspace.backup.json")), backup);
+  EXPECT_FALSE(fs::exists(file("recovery.tmp")));
+
+  // The recovered main file is valid, so the next save makes it the backup.
+  save(c_);
+  EXPECT_EQ(read_bytes(file("workspace.backup.json")), json::write_pretty(a_));
+}
+
+TEST_F(WorkspaceFiles, RecoveryWithoutMainFileMakesNoDamagedCopy) {
+  save(a_);
+  save(b_);
+  fs::remove(file("workspace.json"));
+  auto recovered = storage::recover_workspace(dir());
+  ASSERT_TRUE(recovered.ok()) << recovered.error();
+  EXPECT_EQ(*recovered, a_);
+  EXPECT_FALSE(fs::exists(file("workspace.damaged.json")));
+}
+
+TEST_F(WorkspaceFiles, FailedRecoveryChangesNoFile) {
+  save(a_);
+  write_bytes(file("workspace.json"), "{ damaged");
+  const std::pair<const char*, const char*> cases[] = {
+      {nullptr, "Kurtarılabilir yedek bulunamadı."},
+      {"{ also damaged", "Yedek dosyası da bozuk."},
+      {"\xFF", "Yedek dosyası da bozuk."},
+      {R"({"version": 2, "activeId": ""})", kUnsupported},
+  };
+  for (const auto& [backup, message] : cases) {
+    if (backup != nullptr) write_bytes(file("workspace.backup.json"), backup);
+    auto recovered = storage::recover_workspace(dir());
+    ASSERT_FALSE(recovered.ok()) << message;
+    EXPECT_EQ(recovered.error(), message);
+    EXPECT_EQ(read_bytes(file("workspace.json")), "{ damaged");
+    EXPECT_FALSE(fs::exists(file("workspace.damaged.json")));
+    EXPECT_FALSE(fs::exists(file("recovery.tmp")));
+  }
+}
+
+TEST_F(WorkspaceFiles, FailedBackupWriteLeavesMainFileAsItWas) {
+  save(a_);
+  save(b_);
+  fs::create_directory(file("workspace.backup.tmp"));  // the new backup cannot be written
+  auto saved = storage::save_workspace(dir(), c_);
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(saved.error(), std::system_category().message(EISDIR));
+  EXPECT_EQ(read_bytes(file("workspace.json")), json::write_pretty(b_));
+  EXPECT_EQ(read_bytes(file("workspace.backup.json")), json::write_pretty(a_));
+}
+
+}  // namespace
