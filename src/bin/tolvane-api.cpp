@@ -1,0 +1,6 @@
+// The desktop application: everything happens in app::run.
+#include "app/run.h"
+
+int main() {
+  return app::run();
+}

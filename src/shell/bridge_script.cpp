@@ -1,0 +1,129 @@
+#include "shell/bridge_script.h"
+
+#include <string>
+
+#include "json/writer.h"
+
+namespace shell {
+
+std::string_view bridge_script() {
+  static constexpr std::string_view kSource = R"js((() => {
+  "use strict";
+  const handlers = window.webkit && window.webkit.messageHandlers;
+  const channel = handlers && handlers.tolvane;
+  if (!channel || window.__TOLVANE_SHELL__) return;
+  const post = channel.postMessage.bind(channel);
+  const listeners = new Map();
+  const closeHandlers = new Set();
+  const pending = new Map();
+  let nextId = 1;
+  const messageOf = (error) =>
+    error && typeof error.message === "string" ? error.message : String(error);
+  const settle = (id, text) => {
+    const entry = pending.get(id);
+    if (!entry) return;
+    pending.delete(id);
+    let reply;
+    try {
+      reply = JSON.parse(text);
+    } catch (error) {
+      entry.reject(messageOf(error));
+      return;
+    }
+    if (reply === null || typeof reply !== "object" || reply.id !== id) {
+      entry.reject("Invalid reply from the shell");
+    } else if (Object.prototype.hasOwnProperty.call(reply, "error")) {
+      entry.reject(String(reply.error));
+    } else {
+      entry.resolve(reply.ok);
+    }
+  };
+  const invoke = (name, args) =>
+    new Promise((resolve, reject) => {
+      const id = nextId++;
+      let text;
+      try {
+        text = JSON.stringify({ id, name: String(name), args: args === undefined ? {} : args });
+      } catch (error) {
+        reject(messageOf(error));
+        return;
+      }
+      pending.set(id, { resolve, reject });
+      post(text).then(
+        (reply) => settle(id, reply),
+        (error) => {
+          if (!pending.has(id)) return;
+          pending.delete(id);
+          reject(messageOf(error));
+        },
+      );
+    });
+  const listen = (event, handler) => {
+    const key = String(event);
+    if (!listeners.has(key)) listeners.set(key, new Set());
+    const entry = { handler };
+    listeners.get(key).add(entry);
+    return () => {
+      const set = listeners.get(key);
+      if (set) set.delete(entry);
+    };
+  };
+  const onCloseRequested = (handler) => {
+    const entry = { handler };
+    closeHandlers.add(entry);
+    return () => {
+      closeHandlers.delete(entry);
+    };
+  };
+  const deliver = (event, payload) => {
+    const set = listeners.get(String(event));
+    if (!set) return 0;
+    for (const entry of [...set]) {
+      try {
+        entry.handler(payload);
+      } catch (error) {
+        console.error(error);
+      }
+    }
+    return set.size;
+  };
+  const closeRequested = () => {
+    if (closeHandlers.size === 0) return false;
+    for (const entry of [...closeHandlers]) {
+      try {
+        entry.handler();
+      } catch (error) {
+        console.error(error);
+      }
+    }
+    return true;
+  };
+  const fixed = (value) => ({ value, writable: false, configurable: false, enumerable: false });
+  Object.defineProperty(
+    window,
+    "__TOLVANE_SHELL__",
+    fixed(Object.freeze({ desktop: true, invoke, listen, onCloseRequested })),
+  );
+  Object.defineProperty(
+    window,
+    "__TOLVANE_SHELL_NATIVE__",
+    fixed(Object.freeze({ deliver, closeRequested })),
+  );
+})();
+)js";
+  return kSource;
+}
+
+std::string event_script(std::string_view event) {
+  std::string script = "window.__TOLVANE_SHELL_NATIVE__.deliver(";
+  json::append_quoted(script, event);
+  script += ", null);";
+  return script;
+}
+
+std::string_view close_request_script() {
+  return "window.__TOLVANE_SHELL_NATIVE__ ? window.__TOLVANE_SHELL_NATIVE__.closeRequested() : "
+         "false;";
+}
+
+}  // namespace shell

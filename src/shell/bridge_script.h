@@ -1,0 +1,25 @@
+// The page side of the shell, injected into the interface document before any of its scripts
+// runs: `window.__TOLVANE_SHELL__` = { desktop: true, invoke(name, args) → Promise (rejects
+// with the plain message text), listen(event, handler) → unlisten, onCloseRequested(handler) →
+// unregister }. Calls are promises keyed by id; replies arrive as JSON text and are parsed,
+// never evaluated.
+#pragma once
+
+#include <string_view>
+
+namespace shell {
+
+// The name of the script-message handler the bridge posts calls to.
+inline constexpr const char* kChannelName = "tolvane";
+
+// The bridge's source text.
+std::string_view bridge_script();
+
+// Script the shell evaluates in the page to deliver an event (null payload) to its listeners.
+std::string event_script(std::string_view event);
+
+// Script the shell evaluates when the window is asked to close: true when the page took the
+// request over, false when no page handler is registered.
+std::string_view close_request_script();
+
+}  // namespace shell

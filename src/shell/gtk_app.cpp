@@ -1,0 +1,809 @@
+// The toolkit backend of the shell: every GTK and WebKitGTK call of the program is in this file.
+#include <gtk/gtk.h>
+#include <unistd.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <future>
+#include <iterator>
+#include <thread>
+#include <utility>
+
+#include "json/reader.h"
+#include "json/writer.h"
+#include "shell/bridge_script.h"
+#include "shell/scheme.h"
+#include "shell/shell.h"
+
+namespace shell {
+namespace {
+
+// Runs a callback body so that no exception ever unwinds into GLib.
+template <class F>
+void guarded(const char* where, F&& body) noexcept {
+  try {
+    body();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "tolvane-api: %s: %s\n", where, error.what());
+  } catch (...) {
+    std::fprintf(stderr, "tolvane-api: %s: unknown failure\n", where);
+  }
+}
+
+// Runs `work` on the main thread: at once when called there, else queued to the main loop.
+void on_main_thread(std::function<void()> work) {
+  auto* heap = new std::function<void()>(std::move(work));
+  g_main_context_invoke_full(
+      nullptr, G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        guarded("main-thread task", [&] { (*static_cast<std::function<void()>*>(data))(); });
+        return G_SOURCE_REMOVE;
+      },
+      heap, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
+// "CmdOrCtrl+Shift+Z" → "<Control><Shift>z"; "F11" → "F11".
+std::string gtk_accelerator(std::string_view accelerator) {
+  std::string out;
+  while (true) {
+    const std::size_t plus = accelerator.find('+', 1);
+    if (plus == std::string_view::npos) break;
+    const std::string_view modifier = accelerator.substr(0, plus);
+    if (modifier == "CmdOrCtrl" || modifier == "Ctrl" || modifier == "Control") {
+      out += "<Control>";
+    } else if (modifier == "Shift") {
+      out += "<Shift>";
+    } else if (modifier == "Alt") {
+      out += "<Alt>";
+    }
+    accelerator.remove_prefix(plus + 1);
+  }
+  if (accelerator == ",") {
+    out += "comma";
+  } else if (accelerator.size() == 1) {
+    out += static_cast<char>(g_ascii_tolower(accelerator[0]));
+  } else {
+    out += accelerator;
+  }
+  return out;
+}
+
+// A page call's reply object, released on the main thread whichever thread drops it.
+struct PendingReply {
+  WebKitScriptMessageReply* reply = nullptr;
+  JSCContext* context = nullptr;
+  std::string id;  // the call's id as JSON text
+
+  ~PendingReply() {
+    WebKitScriptMessageReply* r = reply;
+    JSCContext* c = context;
+    on_main_thread([r, c] {
+      webkit_script_message_reply_unref(r);
+      g_object_unref(c);
+    });
+  }
+};
+
+std::string envelope(const std::string& id, const Reply::Answer& answer) {
+  std::string text = "{";
+  if (answer.ok) {
+    text += "\"id\":" + id + ",\"ok\":" + answer.text;
+  } else {
+    text += "\"error\":";
+    json::append_quoted(text, answer.text);
+    text += ",\"id\":" + id;
+  }
+  text += "}";
+  return text;
+}
+
+struct Rendered {
+  GtkWidget* widget = nullptr;
+  std::vector<Rendered> children;
+};
+
+struct ItemAction {
+  App::Impl* impl;
+  MenuItem::Kind kind;
+  std::string id;
+  StandardAction action;
+};
+
+}  // namespace
+
+struct App::Impl {
+  App* app = nullptr;
+  Settings settings;
+  SetupStep setup;
+  MenuEventHandler menu_handler;
+  CommandHandler command_handler;
+  RunEventHandler run_handler;
+  bool file_dialogs = false;
+
+  WebKitWebContext* context = nullptr;
+  WebKitUserContentManager* content = nullptr;
+  gulong message_signal = 0;
+  GCancellable* cancellable = nullptr;
+  GMainLoop* loop = nullptr;
+  std::thread::id main_thread;
+
+  GtkWidget* window = nullptr;
+  GtkWidget* view = nullptr;
+  GtkWidget* box = nullptr;
+  GtkWidget* menubar = nullptr;
+  GtkAccelGroup* accelerators = nullptr;
+  std::vector<gulong> window_signals;
+  std::vector<gulong> view_signals;
+
+  std::optional<Menu> menu;
+  std::vector<Rendered> rendered;
+
+  int exit_status = 0;
+  bool restart_requested = false;
+  bool ending = false;
+
+  // --- the window -------------------------------------------------------------------------
+
+  void create_window() {
+    window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(window), settings.window.title.c_str());
+    gtk_window_set_default_size(GTK_WINDOW(window), settings.window.width, settings.window.height);
+    GdkGeometry geometry{};
+    geometry.min_width = settings.window.min_width;
+    geometry.min_height = settings.window.min_height;
+    gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &geometry, GDK_HINT_MIN_SIZE);
+
+    box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_container_add(GTK_CONTAINER(window), box);
+    menubar = gtk_menu_bar_new();
+    gtk_box_pack_start(GTK_BOX(box), menubar, FALSE, FALSE, 0);
+
+    view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                   "user-content-manager", content, nullptr));
+    WebKitSettings* web_settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
+    webkit_settings_set_enable_developer_extras(web_settings, FALSE);
+    if (g_getenv("TOLVANE_SHELL_CONSOLE") != nullptr) {
+      webkit_settings_set_enable_write_console_messages_to_stdout(web_settings, TRUE);
+    }
+    gtk_box_pack_start(GTK_BOX(box), view, TRUE, TRUE, 0);
+
+    window_signals.push_back(
+        g_signal_connect(window, "delete-event", G_CALLBACK(&Impl::on_delete_event), this));
+    window_signals.push_back(
+        g_signal_connect(window, "destroy", G_CALLBACK(&Impl::on_window_destroyed), this));
+    // The interface draws its own context menus; the web view's own never shows.
+    view_signals.push_back(
+        g_signal_connect(view, "context-menu", G_CALLBACK(&Impl::on_context_menu), this));
+
+    if (menu) render_menu();
+    gtk_widget_show_all(window);
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), std::string(kStartUrl).c_str());
+  }
+
+  void destroy_window() {
+    if (window == nullptr) return;
+    for (gulong id : view_signals) g_signal_handler_disconnect(view, id);
+    for (gulong id : window_signals) g_signal_handler_disconnect(window, id);
+    view_signals.clear();
+    window_signals.clear();
+    GtkWidget* gone = window;
+    window = view = box = menubar = nullptr;
+    rendered.clear();
+    gtk_widget_destroy(gone);
+  }
+
+  static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*,
+                                  WebKitHitTestResult*, gpointer) {
+    return TRUE;
+  }
+
+  static gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
+    guarded("close request", [&] { static_cast<Impl*>(data)->raise_close_request(); });
+    return TRUE;
+  }
+
+  static void on_window_destroyed(GtkWidget*, gpointer data) {
+    guarded("window destroyed", [&] {
+      auto* impl = static_cast<Impl*>(data);
+      // Gone without our doing: the signals died with it.
+      impl->window_signals.clear();
+      impl->view_signals.clear();
+      impl->window = impl->view = impl->box = impl->menubar = nullptr;
+      impl->rendered.clear();
+      impl->request_exit(std::nullopt, false);
+    });
+  }
+
+  // The window's close request goes to the page; with no page handler it becomes an exit request.
+  void raise_close_request() {
+    if (view == nullptr) return;
+    const std::string_view script = close_request_script();
+    webkit_web_view_evaluate_javascript(
+        WEBKIT_WEB_VIEW(view), script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
+        cancellable,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+          GError* error = nullptr;
+          JSCValue* value =
+              webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+          if (error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+            g_error_free(error);
+            return;
+          }
+          const bool taken =
+              value != nullptr && jsc_value_is_boolean(value) && jsc_value_to_boolean(value);
+          if (value != nullptr) g_object_unref(value);
+          if (error != nullptr) g_error_free(error);
+          guarded("close request", [&] {
+            if (!taken) static_cast<Impl*>(data)->request_exit(std::nullopt, false);
+          });
+        },
+        this);
+  }
+
+  // --- exit and restart ---------------------------------------------------------------------
+
+  void request_exit(std::optional<int> code, bool restart) {
+    if (ending) return;
+    RunEvent event;
+    event.kind = RunEvent::Kind::ExitRequested;
+    event.exit_code = code;
+    if (run_handler) run_handler(*app, event);
+    if (event.prevented) return;
+    ending = true;
+    exit_status = code.value_or(0);
+    restart_requested = restart;
+    destroy_window();
+    if (loop != nullptr) g_main_loop_quit(loop);
+  }
+
+  void queue_exit(int status, bool restart) {
+    // An idle callback runs after the current callback (the command) has returned.
+    auto* request = new std::pair<Impl*, std::pair<int, bool>>(this, {status, restart});
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT_IDLE,
+        [](gpointer data) -> gboolean {
+          auto* r = static_cast<std::pair<Impl*, std::pair<int, bool>>*>(data);
+          guarded("exit request", [&] {
+            r->first->request_exit(r->second.second ? std::nullopt : std::optional(r->second.first),
+                                   r->second.second);
+          });
+          return G_SOURCE_REMOVE;
+        },
+        request,
+        [](gpointer data) { delete static_cast<std::pair<Impl*, std::pair<int, bool>>*>(data); });
+  }
+
+  // --- the menu -----------------------------------------------------------------------------
+
+  void render_menu() {
+    if (menubar == nullptr || !menu) return;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(menubar));
+    for (GList* child = children; child != nullptr; child = child->next) {
+      gtk_widget_destroy(GTK_WIDGET(child->data));
+    }
+    g_list_free(children);
+    if (accelerators != nullptr) {
+      gtk_window_remove_accel_group(GTK_WINDOW(window), accelerators);
+      g_object_unref(accelerators);
+    }
+    accelerators = gtk_accel_group_new();
+    gtk_window_add_accel_group(GTK_WINDOW(window), accelerators);
+    rendered.clear();
+    for (const MenuItem& item : menu->items) {
+      rendered.push_back(render_item(item, GTK_MENU_SHELL(menubar)));
+    }
+    gtk_widget_show_all(menubar);
+  }
+
+  Rendered render_item(const MenuItem& item, GtkMenuShell* parent) {
+    Rendered node;
+    if (item.kind == MenuItem::Kind::Separator) {
+      node.widget = gtk_separator_menu_item_new();
+    } else if (item.kind == MenuItem::Kind::Check) {
+      node.widget = gtk_check_menu_item_new_with_label(item.label.c_str());
+    } else {
+      node.widget = gtk_menu_item_new_with_label(item.label.c_str());
+    }
+    gtk_menu_shell_append(parent, node.widget);
+    if (item.kind == MenuItem::Kind::Submenu) {
+      GtkWidget* submenu = gtk_menu_new();
+      gtk_menu_set_accel_group(GTK_MENU(submenu), accelerators);
+      gtk_menu_item_set_submenu(GTK_MENU_ITEM(node.widget), submenu);
+      for (const MenuItem& child : item.items) {
+        node.children.push_back(render_item(child, GTK_MENU_SHELL(submenu)));
+      }
+      return node;
+    }
+    if (item.kind == MenuItem::Kind::Separator) return node;
+    if (!item.accelerator.empty()) {
+      guint key = 0;
+      GdkModifierType modifiers{};
+      gtk_accelerator_parse(gtk_accelerator(item.accelerator).c_str(), &key, &modifiers);
+      if (key != 0) {
+        gtk_widget_add_accelerator(node.widget, "activate", accelerators, key, modifiers,
+                                   GTK_ACCEL_VISIBLE);
+      }
+    }
+    auto* action = new ItemAction{this, item.kind, item.id, item.action};
+    g_signal_connect_data(
+        node.widget, "activate", G_CALLBACK(&Impl::on_item_activated), action,
+        [](gpointer data, GClosure*) { delete static_cast<ItemAction*>(data); }, GConnectFlags{});
+    return node;
+  }
+
+  static void on_item_activated(GtkMenuItem*, gpointer data) {
+    guarded("menu item", [&] {
+      auto* action = static_cast<ItemAction*>(data);
+      Impl* impl = action->impl;
+      if (action->kind == MenuItem::Kind::Standard) {
+        impl->perform(action->action);
+      } else if (impl->menu_handler) {
+        impl->menu_handler(*impl->app, action->id);
+      }
+    });
+  }
+
+  void perform(StandardAction action) {
+    WebKitWebView* web = view != nullptr ? WEBKIT_WEB_VIEW(view) : nullptr;
+    switch (action) {
+      case StandardAction::About:
+        gtk_show_about_dialog(window != nullptr ? GTK_WINDOW(window) : nullptr, "program-name",
+                              settings.product_name.c_str(), "version", settings.version.c_str(),
+                              nullptr);
+        break;
+      case StandardAction::Hide:
+      case StandardAction::Minimize:
+        if (window != nullptr) gtk_window_iconify(GTK_WINDOW(window));
+        break;
+      case StandardAction::Quit:
+        // Like the last window going away: an exit request the application may hold back.
+        request_exit(std::nullopt, false);
+        break;
+      case StandardAction::CloseWindow:
+        raise_close_request();
+        break;
+      case StandardAction::Undo:
+        if (web) webkit_web_view_execute_editing_command(web, WEBKIT_EDITING_COMMAND_UNDO);
+        break;
+      case StandardAction::Redo:
+        if (web) webkit_web_view_execute_editing_command(web, WEBKIT_EDITING_COMMAND_REDO);
+        break;
+      case StandardAction::Cut:
+        if (web) webkit_web_view_execute_editing_command(web, WEBKIT_EDITING_COMMAND_CUT);
+        break;
+      case StandardAction::Copy:
+        if (web) webkit_web_view_execute_editing_command(web, WEBKIT_EDITING_COMMAND_COPY);
+        break;
+      case StandardAction::Paste:
+        if (web) webkit_web_view_execute_editing_command(web, WEBKIT_EDITING_COMMAND_PASTE);
+        break;
+      case StandardAction::SelectAll:
+        if (web) webkit_web_view_execute_editing_command(web, WEBKIT_EDITING_COMMAND_SELECT_ALL);
+        break;
+      case StandardAction::EnterFullScreen:
+      case StandardAction::Zoom:
+        if (window != nullptr) {
+          GdkWindow* native = gtk_widget_get_window(window);
+          const GdkWindowState state = native ? gdk_window_get_state(native) : GdkWindowState{};
+          if (action == StandardAction::Zoom) {
+            if (state & GDK_WINDOW_STATE_MAXIMIZED) {
+              gtk_window_unmaximize(GTK_WINDOW(window));
+            } else {
+              gtk_window_maximize(GTK_WINDOW(window));
+            }
+          } else if (state & GDK_WINDOW_STATE_FULLSCREEN) {
+            gtk_window_unfullscreen(GTK_WINDOW(window));
+          } else {
+            gtk_window_fullscreen(GTK_WINDOW(window));
+          }
+        }
+        break;
+    }
+  }
+
+  static bool same_shape(const std::vector<MenuItem>& a, const std::vector<Rendered>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (a[i].kind == MenuItem::Kind::Submenu && !same_shape(a[i].items, b[i].children)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  tolvane::Result<void> relabel(const std::vector<MenuItem>& items,
+                                const std::vector<Rendered>& nodes) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const MenuItem& item = items[i];
+      if (item.kind == MenuItem::Kind::Separator) continue;
+      GtkMenuItem* widget = GTK_MENU_ITEM(nodes[i].widget);
+      const gchar* current = gtk_menu_item_get_label(widget);
+      if (current == nullptr) return tolvane::fail("Menü öğesi okunamadı: " + item.label);
+      if (item.label != current) gtk_menu_item_set_label(widget, item.label.c_str());
+      if (item.kind == MenuItem::Kind::Submenu) {
+        if (auto nested = relabel(item.items, nodes[i].children); !nested) return nested;
+      }
+    }
+    return {};
+  }
+
+  // --- the command channel -------------------------------------------------------------------
+
+  static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
+                                    WebKitScriptMessageReply* reply, gpointer data) {
+    guarded("command", [&] { static_cast<Impl*>(data)->receive(value, reply); });
+    return TRUE;
+  }
+
+  bool from_interface() const {
+    if (view == nullptr) return false;
+    const gchar* uri = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(view));
+    return uri != nullptr && std::string_view(uri).starts_with(std::string(kScheme) + "://");
+  }
+
+  void receive(JSCValue* value, WebKitScriptMessageReply* reply) {
+    if (!from_interface() || !jsc_value_is_string(value)) {
+      webkit_script_message_reply_return_error_message(reply, "Invalid call");
+      return;
+    }
+    gchar* raw = jsc_value_to_string(value);
+    auto message = json::parse(raw != nullptr ? raw : "");
+    g_free(raw);
+    const json::Value* id =
+        message && message->is_object() ? message->as_object().find("id") : nullptr;
+    const json::Value* name = id ? message->as_object().find("name") : nullptr;
+    const json::Value* args = id ? message->as_object().find("args") : nullptr;
+    if (id == nullptr || !id->is_number() || name == nullptr || !name->is_string() ||
+        args == nullptr) {
+      webkit_script_message_reply_return_error_message(reply, "Invalid call");
+      return;
+    }
+
+    auto pending = std::make_shared<PendingReply>();
+    pending->reply = webkit_script_message_reply_ref(reply);
+    pending->context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
+    pending->id = json::write_compact(*id);
+    Call call{name->as_string(), *args, Reply(name->as_string(), [pending](Reply::Answer answer) {
+                std::string text = envelope(pending->id, answer);
+                on_main_thread([pending, text = std::move(text)] {
+                  JSCValue* result = jsc_value_new_string(pending->context, text.c_str());
+                  webkit_script_message_reply_return_value(pending->reply, result);
+                  g_object_unref(result);
+                });
+              })};
+
+    if (call.name.starts_with("plugin:")) {
+      // The shell serves no service of its own over this channel; an ungranted one is refused.
+      bool granted = false;
+      for (const std::string& permission : settings.permissions) granted |= permission == call.name;
+      call.reply.reject(granted ? not_found_message(call.name) : not_allowed_message(call.name));
+      return;
+    }
+    if (!call.args.is_object()) {
+      call.reply.reject("invalid args for command " + call.name + ": expected a JSON object");
+      return;
+    }
+    const bool handled = command_handler && command_handler(*app, call);
+    if (!handled) call.reply.reject(not_found_message(call.name));
+  }
+
+  // --- the custom scheme ---------------------------------------------------------------------
+
+  static void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
+    auto* impl = static_cast<Impl*>(data);
+    bool answered = false;
+    guarded("scheme request", [&] {
+      auto response = serve(webkit_uri_scheme_request_get_path(request), impl->settings.csp);
+      if (!response) {
+        GError* error =
+            g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, response.error().c_str());
+        webkit_uri_scheme_request_finish_error(request, error);
+        g_error_free(error);
+        answered = true;
+        return;
+      }
+      auto* body = new std::string(std::move(response->body));
+      GBytes* bytes = g_bytes_new_with_free_func(
+          body->data(), body->size(), [](gpointer b) { delete static_cast<std::string*>(b); },
+          body);
+      GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+      WebKitURISchemeResponse* reply =
+          webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+      webkit_uri_scheme_response_set_status(reply, 200, "OK");
+      webkit_uri_scheme_response_set_content_type(reply, response->content_type.c_str());
+      SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+      soup_message_headers_append(headers, "Content-Type", response->content_type.c_str());
+      for (const auto& [header, value] : response->headers) {
+        soup_message_headers_append(headers, header.c_str(), value.c_str());
+      }
+      webkit_uri_scheme_response_set_http_headers(reply, headers);
+      webkit_uri_scheme_request_finish_with_response(request, reply);
+      g_object_unref(reply);
+      g_object_unref(stream);
+      g_bytes_unref(bytes);
+      answered = true;
+    });
+    if (!answered) {
+      GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, "Internal error");
+      webkit_uri_scheme_request_finish_error(request, error);
+      g_error_free(error);
+    }
+  }
+
+  using DialogPromise = std::shared_ptr<std::promise<std::optional<ChosenFile>>>;
+
+  static void on_dialog_response(GtkNativeDialog* self, gint response, gpointer data) {
+    auto& promise = *static_cast<DialogPromise*>(data);
+    std::optional<ChosenFile> chosen;
+    if (response == GTK_RESPONSE_ACCEPT) {
+      GFile* file = gtk_file_chooser_get_file(GTK_FILE_CHOOSER(self));
+      if (file != nullptr) {
+        if (gchar* path = g_file_get_path(file)) {
+          chosen = ChosenFile{path, true};
+          g_free(path);
+        } else if (gchar* uri = g_file_get_uri(file)) {
+          chosen = ChosenFile{uri, false};
+          g_free(uri);
+        }
+        g_object_unref(file);
+      }
+    }
+    guarded("file dialog", [&] { promise->set_value(std::move(chosen)); });
+    g_object_unref(self);
+  }
+
+  static void free_dialog_promise(gpointer data, GClosure*) {
+    delete static_cast<DialogPromise*>(data);
+  }
+
+  // --- file dialogs --------------------------------------------------------------------------
+
+  tolvane::Result<std::optional<ChosenFile>> run_dialog(bool save, std::string suggested) {
+    if (!file_dialogs) return tolvane::fail("File dialogs are not enabled");
+    if (std::this_thread::get_id() == main_thread) {
+      return tolvane::fail("A file dialog cannot be waited for on the main thread");
+    }
+    auto done = std::make_shared<std::promise<std::optional<ChosenFile>>>();
+    auto answer = done->get_future();
+    on_main_thread([this, save, suggested = std::move(suggested), done] {
+      GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
+          nullptr, window != nullptr ? GTK_WINDOW(window) : nullptr,
+          save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
+      gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(dialog), FALSE);
+      if (save) {
+        gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(dialog), TRUE);
+        gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), suggested.c_str());
+      }
+      auto* holder = new DialogPromise(done);
+      g_signal_connect_data(dialog, "response", G_CALLBACK(&Impl::on_dialog_response), holder,
+                            &Impl::free_dialog_promise, GConnectFlags{});
+      gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
+      gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+    });
+    return answer.get();
+  }
+};
+
+// --- App -----------------------------------------------------------------------------------
+
+App::App(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
+  impl_->app = this;
+}
+
+App::~App() {
+  g_cancellable_cancel(impl_->cancellable);
+  impl_->destroy_window();
+  if (impl_->message_signal != 0) {
+    g_signal_handler_disconnect(impl_->content, impl_->message_signal);
+  }
+  if (impl_->accelerators != nullptr) g_object_unref(impl_->accelerators);
+  g_object_unref(impl_->content);
+  g_object_unref(impl_->cancellable);
+  if (impl_->loop != nullptr) g_main_loop_unref(impl_->loop);
+  // The web context stays: the scheme handler it holds refers to the settings until exit.
+}
+
+int App::run(RunEventHandler on_run_event) {
+  Impl& impl = *impl_;
+  impl.run_handler = std::move(on_run_event);
+  impl.loop = g_main_loop_new(nullptr, FALSE);
+  g_idle_add(
+      [](gpointer data) -> gboolean {
+        auto* self = static_cast<Impl*>(data);
+        guarded("start", [&] {
+          self->create_window();
+          if (self->run_handler) {
+            RunEvent ready;
+            ready.kind = RunEvent::Kind::Ready;
+            self->run_handler(*self->app, ready);
+          }
+          if (self->setup) {
+            if (auto done = self->setup(*self->app); !done) {
+              std::fprintf(stderr, "%s\n", done.error().c_str());
+              self->ending = true;
+              self->exit_status = 1;
+              self->destroy_window();
+              g_main_loop_quit(self->loop);
+            }
+          }
+        });
+        return G_SOURCE_REMOVE;
+      },
+      &impl);
+  g_main_loop_run(impl.loop);
+
+  if (impl.restart_requested) {
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    std::string line{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<std::string> words;
+    std::size_t start = 0;
+    while (start < line.size()) {
+      const std::size_t end = line.find('\0', start);
+      words.push_back(line.substr(start, end - start));
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    execv("/proc/self/exe", argv.data());
+    std::perror("tolvane-api: restart");
+    return 1;
+  }
+  return impl.exit_status;
+}
+
+void App::exit(int status) {
+  impl_->queue_exit(status, false);
+}
+
+void App::restart() {
+  impl_->queue_exit(0, true);
+}
+
+tolvane::Result<void> App::emit(std::string_view event) {
+  if (impl_->view == nullptr) return tolvane::fail("No window to send the event to");
+  const std::string script = event_script(event);
+  webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(impl_->view), script.data(),
+                                      static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+                                      nullptr, nullptr);
+  return {};
+}
+
+bool App::has_window(std::string_view label) const {
+  return impl_->window != nullptr && label == impl_->settings.window.label;
+}
+
+tolvane::Result<void> App::unminimize(std::string_view label) {
+  if (!has_window(label)) return tolvane::fail("No window " + std::string(label));
+  gtk_window_deiconify(GTK_WINDOW(impl_->window));
+  return {};
+}
+
+tolvane::Result<void> App::show(std::string_view label) {
+  if (!has_window(label)) return tolvane::fail("No window " + std::string(label));
+  gtk_widget_show(impl_->window);
+  return {};
+}
+
+tolvane::Result<void> App::set_focus(std::string_view label) {
+  if (!has_window(label)) return tolvane::fail("No window " + std::string(label));
+  gtk_window_present(GTK_WINDOW(impl_->window));
+  if (impl_->view != nullptr) gtk_widget_grab_focus(impl_->view);
+  return {};
+}
+
+std::optional<Menu> App::menu() const {
+  return impl_->menu;
+}
+
+tolvane::Result<void> App::set_menu(Menu menu) {
+  impl_->menu = std::move(menu);
+  impl_->render_menu();
+  return {};
+}
+
+tolvane::Result<void> App::relabel_menu(const Menu& menu) {
+  if (!impl_->menu) return tolvane::fail("No menu is set");
+  if (impl_->menubar != nullptr) {
+    if (!Impl::same_shape(menu.items, impl_->rendered)) {
+      return tolvane::fail("The menu does not match the one shown");
+    }
+    if (auto done = impl_->relabel(menu.items, impl_->rendered); !done) return done;
+  }
+  impl_->menu = menu;
+  return {};
+}
+
+Menu App::default_menu() const {
+  return shell::default_menu(impl_->settings.product_name);
+}
+
+tolvane::Result<std::filesystem::path> App::data_dir() const {
+  const std::filesystem::path dir =
+      std::filesystem::path(g_get_user_data_dir()) / impl_->settings.identifier;
+  if (g_mkdir_with_parents(dir.c_str(), 0700) != 0) {
+    return tolvane::fail("Uygulama veri klasörü oluşturulamadı: " + dir.string());
+  }
+  return dir;
+}
+
+tolvane::Result<std::optional<ChosenFile>> App::open_file_dialog() {
+  return impl_->run_dialog(false, {});
+}
+
+tolvane::Result<std::optional<ChosenFile>> App::save_file_dialog(
+    const std::string& suggested_name) {
+  return impl_->run_dialog(true, suggested_name);
+}
+
+// --- Builder -------------------------------------------------------------------------------
+
+Builder::Builder() = default;
+Builder::~Builder() = default;
+
+Builder& Builder::setup(SetupStep step) {
+  setup_ = std::move(step);
+  return *this;
+}
+
+Builder& Builder::on_menu_event(MenuEventHandler handler) {
+  menu_handler_ = std::move(handler);
+  return *this;
+}
+
+Builder& Builder::file_dialogs() {
+  file_dialogs_ = true;
+  return *this;
+}
+
+Builder& Builder::commands(CommandHandler handler) {
+  command_handler_ = std::move(handler);
+  return *this;
+}
+
+tolvane::Result<std::unique_ptr<App>> Builder::build(Settings settings) {
+  if (!gtk_init_check(nullptr, nullptr)) return tolvane::fail("no display could be opened");
+  g_set_prgname(settings.identifier.c_str());
+  g_set_application_name(settings.product_name.c_str());
+
+  auto impl = std::make_unique<App::Impl>();
+  impl->settings = std::move(settings);
+  impl->setup = std::move(setup_);
+  impl->menu_handler = std::move(menu_handler_);
+  impl->command_handler = std::move(command_handler_);
+  impl->file_dialogs = file_dialogs_;
+  impl->main_thread = std::this_thread::get_id();
+  impl->cancellable = g_cancellable_new();
+  impl->menu = shell::default_menu(impl->settings.product_name);
+
+  impl->context = webkit_web_context_new();
+  const std::string scheme(kScheme);
+  webkit_web_context_register_uri_scheme(impl->context, scheme.c_str(),
+                                         &App::Impl::on_scheme_request, impl.get(), nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(impl->context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+
+  impl->content = webkit_user_content_manager_new();
+  if (!webkit_user_content_manager_register_script_message_handler_with_reply(
+          impl->content, kChannelName, nullptr)) {
+    g_object_unref(impl->content);
+    return tolvane::fail("the command channel could not be registered");
+  }
+  impl->message_signal = g_signal_connect(
+      impl->content, (std::string("script-message-with-reply-received::") + kChannelName).c_str(),
+      G_CALLBACK(&App::Impl::on_script_message), impl.get());
+  const std::string bridge(bridge_script());
+  WebKitUserScript* script =
+      webkit_user_script_new(bridge.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(impl->content, script);
+  webkit_user_script_unref(script);
+
+  return std::unique_ptr<App>(new App(std::move(impl)));
+}
+
+}  // namespace shell

@@ -1,0 +1,170 @@
+// The desktop shell: one native window hosting the interface in a web view, its menu bar, the
+// command channel from the page, events to the page, the exit protocol, file dialogs and the
+// application data directory. Nothing here names a toolkit type; the toolkit lives behind
+// `App` in one backend file.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "json/value.h"
+#include "shell/menu.h"
+#include "support/result.h"
+
+namespace shell {
+
+struct WindowSettings {
+  std::string label;
+  std::string title;
+  int width = 0;
+  int height = 0;
+  int min_width = 0;
+  int min_height = 0;
+  // False: files dropped on the window are left to the page as ordinary drop events.
+  bool drag_drop_enabled = false;
+};
+
+struct Settings {
+  std::string product_name;
+  std::string version;
+  std::string identifier;  // reverse-DNS; names the application data directory
+  std::string csp;         // the Content-Security-Policy header of HTML documents
+  WindowSettings window;
+  // Shell services ("plugin:" names) the page may call; every other one is refused.
+  std::vector<std::string> permissions;
+};
+
+// One answer to a call, from any thread. The first answer counts; later ones are ignored. A reply
+// dropped unanswered rejects the call, so the page is never left waiting, unless it was parked.
+class Reply {
+ public:
+  struct Answer {
+    bool ok = false;
+    std::string text;  // ok: the reply as JSON text; otherwise the rejection message
+  };
+  using Deliver = std::function<void(Answer)>;
+
+  Reply(std::string command, Deliver deliver);
+  Reply(Reply&&) noexcept = default;
+  Reply& operator=(Reply&&) noexcept = default;
+  Reply(const Reply&) = delete;
+  Reply& operator=(const Reply&) = delete;
+  ~Reply();
+
+  void resolve(const json::Value& value);
+  void reject(std::string message);
+  // Never answers: for a call whose process is about to be replaced.
+  void park();
+  bool answered() const;
+
+ private:
+  struct State;
+  std::shared_ptr<State> state_;
+};
+
+// A call from the page: the command's name, its argument object, the reply channel.
+struct Call {
+  std::string name;
+  json::Value args;
+  Reply reply;
+};
+
+// An exit request passing through the run-event callback, which may hold it back.
+struct RunEvent {
+  enum class Kind { Ready, ExitRequested };
+  Kind kind = Kind::Ready;
+  std::optional<int> exit_code;
+  bool prevented = false;
+  void prevent_exit() { prevented = true; }
+};
+
+class App;
+using SetupStep = std::function<tolvane::Result<void>(App&)>;
+using MenuEventHandler = std::function<void(App&, std::string_view item_id)>;
+// Sees every command call first; false declines it, and the shell rejects it as not found.
+using CommandHandler = std::function<bool(App&, Call&)>;
+using RunEventHandler = std::function<void(App&, RunEvent&)>;
+
+// A chosen location from a file dialog.
+struct ChosenFile {
+  std::string path;  // a local path, or the address of a non-local location
+  bool local = true;
+};
+
+class App {
+ public:
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // Runs the event loop on this (the main) thread until the application exits, then returns the
+  // exit status. A requested restart replaces the process instead of returning.
+  int run(RunEventHandler on_run_event);
+
+  // Both queue an exit request that is raised after the current callback has returned.
+  void exit(int status);
+  void restart();
+
+  // Sends an event with a null payload to every listener of the page.
+  tolvane::Result<void> emit(std::string_view event);
+
+  bool has_window(std::string_view label) const;
+  tolvane::Result<void> unminimize(std::string_view label);
+  tolvane::Result<void> show(std::string_view label);
+  tolvane::Result<void> set_focus(std::string_view label);
+
+  // The menu the window shows, if one is set.
+  std::optional<Menu> menu() const;
+  tolvane::Result<void> set_menu(Menu menu);
+  // Gives every rendered item the label of the same item in `menu`, which must have the shape of
+  // the set menu.
+  tolvane::Result<void> relabel_menu(const Menu& menu);
+  Menu default_menu() const;
+
+  // The per-user data directory of the application, created owner-only.
+  tolvane::Result<std::filesystem::path> data_dir() const;
+
+  // File dialogs without title or filter. Called from a worker thread, they run the dialog on
+  // the main thread and wait for it; nothing when cancelled.
+  tolvane::Result<std::optional<ChosenFile>> open_file_dialog();
+  tolvane::Result<std::optional<ChosenFile>> save_file_dialog(const std::string& suggested_name);
+
+  struct Impl;
+
+ private:
+  friend class Builder;
+  explicit App(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+class Builder {
+ public:
+  Builder();
+  ~Builder();
+  Builder& setup(SetupStep step);
+  Builder& on_menu_event(MenuEventHandler handler);
+  Builder& file_dialogs();
+  Builder& commands(CommandHandler handler);
+  // Initialises the toolkit and registers the scheme, the command channel and the page bridge.
+  // The window "main" is created when the loop starts.
+  tolvane::Result<std::unique_ptr<App>> build(Settings settings);
+
+ private:
+  SetupStep setup_;
+  MenuEventHandler menu_handler_;
+  CommandHandler command_handler_;
+  bool file_dialogs_ = false;
+};
+
+// The shell's texts for calls it answers itself.
+std::string not_found_message(std::string_view command);
+std::string not_allowed_message(std::string_view command);
+
+}  // namespace shell

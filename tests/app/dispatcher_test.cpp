@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "app/commands.h"
+#include "json/reader.h"
+
+namespace {
+
+struct Answer {
+  bool ok = false;
+  std::string text;
+  std::thread::id thread;
+};
+
+// Collects answers from any thread.
+struct Answers {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<Answer> list;
+
+  shell::Reply reply(const std::string& name) {
+    return shell::Reply(name, [this](shell::Reply::Answer answer) {
+      std::lock_guard lock(mutex);
+      list.push_back({answer.ok, answer.text, std::this_thread::get_id()});
+      changed.notify_all();
+    });
+  }
+  Answer wait_one() {
+    std::unique_lock lock(mutex);
+    changed.wait_for(lock, std::chrono::seconds(5), [&] { return !list.empty(); });
+    EXPECT_FALSE(list.empty());
+    if (list.empty()) return {};
+    Answer answer = list.front();
+    list.pop_front();
+    return answer;
+  }
+};
+
+// Runs each task on a thread of its own, like the runtime's workers.
+struct TaskThreads {
+  std::vector<std::thread> threads;
+  app::Spawn spawn() {
+    return [this](std::function<void()> task) { threads.emplace_back(std::move(task)); };
+  }
+  ~TaskThreads() {
+    for (auto& thread : threads) thread.join();
+  }
+};
+
+json::Value parse(std::string_view text) {
+  auto value = json::parse(text);
+  EXPECT_TRUE(value.ok()) << text;
+  return value ? *value : json::Value();
+}
+
+class DispatcherTest : public ::testing::Test {
+ protected:
+  // Every body echoes its extracted arguments.
+  std::map<std::string, app::Body, std::less<>> echo_bodies() {
+    std::map<std::string, app::Body, std::less<>> bodies;
+    for (const app::CommandSpec& spec : app::command_table()) {
+      bodies[std::string(spec.name)] = [](app::Invocation& call) {
+        json::Object echo;
+        for (const app::ArgSpec& arg : call.command.args) {
+          if (const json::Value* value = call.args.find(arg.key))
+            echo.set(std::string(arg.key), *value);
+        }
+        call.reply.resolve(json::Value(std::move(echo)));
+      };
+    }
+    return bodies;
+  }
+
+  Answer call(app::Dispatcher& dispatcher, const std::string& name, std::string_view args,
+              bool* handled = nullptr) {
+    shell::Call call{name, parse(args), answers.reply(name)};
+    const bool was_handled = dispatcher.handle(nullptr, call);
+    if (handled != nullptr) *handled = was_handled;
+    if (!was_handled) return {};
+    return answers.wait_one();
+  }
+
+  app::State state;
+  Answers answers;
+  TaskThreads tasks;
+};
+
+TEST_F(DispatcherTest, TableHasTheTwentyTwoCommandsNineOfThemTasks) {
+  const std::set<std::string_view> tasks{
+      "send_request",     "get_secret",        "set_secret",
+      "pick_upload",      "save_text_file",    "save_binary_file",
+      "save_flow_report", "list_flow_reports", "fetch_import_document"};
+  std::set<std::string_view> names;
+  for (const app::CommandSpec& spec : app::command_table()) {
+    names.insert(spec.name);
+    EXPECT_EQ(spec.runs == app::Runs::Task, tasks.contains(spec.name)) << spec.name;
+    EXPECT_EQ(app::find_command(spec.name), &spec);
+  }
+  EXPECT_EQ(names.size(), 22u);
+}
+
+TEST_F(DispatcherTest, NamesMatchOnlyExactly) {
+  app::Dispatcher dispatcher(state, echo_bodies(), tasks.spawn());
+  for (const std::string& name :
+       std::vector<std::string>{"Send_request", "send_request ", " quit_app", "quit", "quit_app_",
+                                "QUIT_APP", "list_histor", "set_app_languages", "",
+                                "plugin:event|listen", std::string("quit_app\0", 9)}) {
+    bool handled = true;
+    call(dispatcher, name, "{}", &handled);
+    EXPECT_FALSE(handled) << name;
+    EXPECT_EQ(app::find_command(name), nullptr) << name;
+  }
+}
+
+TEST_F(DispatcherTest, ArgumentErrorsNameTheKeyAndTheCommand) {
+  app::Dispatcher dispatcher(state, echo_bodies(), tasks.spawn());
+  struct Case {
+    std::string name;
+    std::string args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"list_history", R"({"offset":-1})",
+       "invalid args `offset` for command `list_history`: invalid type: integer `-1`, expected "
+       "u32"},
+      {"list_history", R"({"offset":1.5})",
+       "invalid args `offset` for command `list_history`: invalid type: floating point `1.5`, "
+       "expected u32"},
+      {"list_history", R"({"offset":"3"})",
+       "invalid args `offset` for command `list_history`: invalid type: string \"3\", expected "
+       "u32"},
+      {"list_history", R"({"offset":4294967296})",
+       "invalid args `offset` for command `list_history`: invalid value: integer `4294967296`, "
+       "expected u32"},
+      {"list_history", R"({})",
+       "invalid args `offset` for command `list_history`: command list_history missing required "
+       "key offset"},
+      {"list_history", R"({"offset":0,"collectionId":7})",
+       "invalid args `collectionId` for command `list_history`: invalid type: integer `7`, "
+       "expected a string"},
+      {"read_history", R"({"id":null})",
+       "invalid args `id` for command `read_history`: invalid type: null, expected a string"},
+      {"set_secret", R"({"value":"v"})",
+       "invalid args `reference` for command `set_secret`: command set_secret missing required "
+       "key reference"},
+      // The first failing argument in table order decides.
+      {"redact_history_binding", R"({"pointer":1,"requestId":2})",
+       "invalid args `collectionId` for command `redact_history_binding`: command "
+       "redact_history_binding missing required key collectionId"},
+      {"send_request", R"({"id":"a","input":[]})",
+       "invalid args `input` for command `send_request`: invalid type: sequence, expected a "
+       "JSON object"},
+      {"send_request", R"({"id":"a","input":{},"context":"x"})",
+       "invalid args `context` for command `send_request`: invalid type: string \"x\", expected "
+       "a JSON object"},
+      {"save_workspace", R"({})",
+       "invalid args `workspace` for command `save_workspace`: command save_workspace missing "
+       "required key workspace"},
+  };
+  for (const Case& c : cases) {
+    const Answer answer = call(dispatcher, c.name, c.args);
+    EXPECT_FALSE(answer.ok) << c.name << " " << c.args;
+    EXPECT_EQ(answer.text, c.message) << c.args;
+  }
+}
+
+TEST_F(DispatcherTest, ArgumentsAreExtractedOptionalsDroppedExtrasIgnored) {
+  app::Dispatcher dispatcher(state, echo_bodies(), tasks.spawn());
+  struct Case {
+    std::string name;
+    std::string args;
+    std::string reply;
+  };
+  const Case cases[] = {
+      {"list_history", R"({"offset":4294967295})", R"({"offset":4294967295})"},
+      {"list_history", R"({"offset":0,"collectionId":null})", R"({"offset":0})"},
+      {"list_history", R"({"offset":30,"collectionId":"c","extra":1})",
+       R"({"collectionId":"c","offset":30})"},
+      {"send_request", R"({"id":"r","input":{"a":1}})", R"({"id":"r","input":{"a":1}})"},
+      {"send_request", R"({"id":"r","input":{},"context":null})", R"({"id":"r","input":{}})"},
+      {"save_workspace", R"({"workspace":null})", R"({"workspace":null})"},
+      {"load_workspace", R"({"anything":true})", R"({})"},
+  };
+  for (const Case& c : cases) {
+    const Answer answer = call(dispatcher, c.name, c.args);
+    EXPECT_TRUE(answer.ok) << c.name << " " << answer.text;
+    EXPECT_EQ(answer.text, c.reply) << c.args;
+  }
+}
+
+TEST_F(DispatcherTest, MainThreadCommandsAnswerBeforeReturningTasksElsewhere) {
+  app::Dispatcher dispatcher(state, echo_bodies(), tasks.spawn());
+  const auto here = std::this_thread::get_id();
+  for (const app::CommandSpec& spec : app::command_table()) {
+    if (spec.name == "restart_app" || spec.name == "quit_app") continue;
+    shell::Call call{std::string(spec.name), parse("{}"), answers.reply(std::string(spec.name))};
+    ASSERT_TRUE(dispatcher.handle(nullptr, call));
+    if (spec.runs == app::Runs::MainThread) {
+      std::lock_guard lock(answers.mutex);
+      ASSERT_EQ(answers.list.size(), 1u) << spec.name << " did not answer before returning";
+    }
+    const Answer answer = answers.wait_one();
+    EXPECT_EQ(answer.thread == here, spec.runs == app::Runs::MainThread) << spec.name;
+  }
+}
+
+TEST_F(DispatcherTest, TasksRunConcurrently) {
+  std::mutex mutex;
+  std::condition_variable both;
+  int running = 0;
+  std::map<std::string, app::Body, std::less<>> bodies;
+  // Each call waits until the other has started: only concurrent tasks both finish.
+  bodies["get_secret"] = [&](app::Invocation& call) {
+    std::unique_lock lock(mutex);
+    ++running;
+    both.notify_all();
+    const bool together =
+        both.wait_for(lock, std::chrono::seconds(5), [&] { return running == 2; });
+    call.reply.resolve(together);
+  };
+  app::Dispatcher dispatcher(state, std::move(bodies), tasks.spawn());
+  for (int i = 0; i < 2; ++i) {
+    shell::Call call{"get_secret", parse(R"({"reference":"r"})"), answers.reply("get_secret")};
+    ASSERT_TRUE(dispatcher.handle(nullptr, call));
+  }
+  EXPECT_EQ(answers.wait_one().text, "true");
+  EXPECT_EQ(answers.wait_one().text, "true");
+}
+
+TEST_F(DispatcherTest, CommandsWithoutABodyRejectNamingTheCommand) {
+  app::Dispatcher dispatcher(state, app::builtin_bodies(), tasks.spawn());
+  for (const std::string name : {"send_request", "load_workspace", "get_secret", "read_history"}) {
+    shell::Call call{name, parse(R"({"id":"x","input":{},"reference":"r"})"), answers.reply(name)};
+    ASSERT_TRUE(dispatcher.handle(nullptr, call));
+    const Answer answer = answers.wait_one();
+    EXPECT_FALSE(answer.ok);
+    EXPECT_EQ(answer.text, app::unavailable_message(name));
+    EXPECT_NE(answer.text.find(name), std::string::npos);
+  }
+}
+
+TEST_F(DispatcherTest, SetAppLanguageAcceptsOnlyTrAndEn) {
+  app::Dispatcher dispatcher(state, app::builtin_bodies(), tasks.spawn());
+  struct Case {
+    std::string language;
+    bool ok;
+  };
+  for (const Case& c : {Case{"tr", true}, Case{"en", true}, Case{"TR", false}, Case{"tr-TR", false},
+                        Case{"", false}, Case{" en", false}}) {
+    json::Object args;
+    args.set("language", c.language);
+    shell::Call call{"set_app_language", json::Value(args), answers.reply("set_app_language")};
+    ASSERT_TRUE(dispatcher.handle(nullptr, call));
+    const Answer answer = answers.wait_one();
+    EXPECT_EQ(answer.ok, c.ok) << c.language;
+    EXPECT_EQ(answer.text, c.ok ? "null" : "Unsupported language") << c.language;
+  }
+}
+
+TEST_F(DispatcherTest, QuitSetsShutdownAndAnswersRestartNeverAnswers) {
+  app::Dispatcher dispatcher(state, app::builtin_bodies(), tasks.spawn());
+  EXPECT_FALSE(state.shutdown.load());
+  EXPECT_EQ(call(dispatcher, "quit_app", "{}").text, "null");
+  EXPECT_TRUE(state.shutdown.load());
+
+  app::State fresh;
+  app::Dispatcher restarting(fresh, app::builtin_bodies(), tasks.spawn());
+  {
+    shell::Call call{"restart_app", parse("{}"), answers.reply("restart_app")};
+    ASSERT_TRUE(restarting.handle(nullptr, call));
+  }
+  EXPECT_TRUE(fresh.shutdown.load());
+  std::lock_guard lock(answers.mutex);
+  EXPECT_TRUE(answers.list.empty());
+}
+
+}  // namespace
