@@ -14,6 +14,7 @@
 #include "app/commands.h"
 #include "app/config.h"
 #include "app/state.h"
+#include "app/workspace_commands.h"
 #include "shell/shell.h"
 
 namespace app {
@@ -72,7 +73,9 @@ int run() {
   // Shared state and the task runtime live until the process ends.
   auto* state = new State();
   auto* tasks = new asio::thread_pool(4);
-  auto* dispatcher = new Dispatcher(*state, builtin_bodies(), [tasks](std::function<void()> task) {
+  auto bodies = builtin_bodies();
+  bodies.merge(workspace_bodies());
+  auto* dispatcher = new Dispatcher(*state, std::move(bodies), [tasks](std::function<void()> task) {
     asio::post(*tasks, std::move(task));
   });
   builder.commands(

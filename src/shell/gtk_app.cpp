@@ -1,4 +1,5 @@
 // The toolkit backend of the shell: every GTK and WebKitGTK call of the program is in this file.
+#include <glib/gstdio.h>
 #include <gtk/gtk.h>
 #include <unistd.h>
 #include <webkit2/webkit2.h>
@@ -725,6 +726,10 @@ tolvane::Result<std::filesystem::path> App::data_dir() const {
   const std::filesystem::path dir =
       std::filesystem::path(g_get_user_data_dir()) / impl_->settings.identifier;
   if (g_mkdir_with_parents(dir.c_str(), 0700) != 0) {
+    return tolvane::fail("Uygulama veri klasörü oluşturulamadı: " + dir.string());
+  }
+  // The web view may have made the folder first, with its own mode: it is owner-only either way.
+  if (g_chmod(dir.c_str(), 0700) != 0) {
     return tolvane::fail("Uygulama veri klasörü oluşturulamadı: " + dir.string());
   }
   return dir;

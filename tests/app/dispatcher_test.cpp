@@ -7,7 +7,9 @@
 #include <thread>
 
 #include "app/commands.h"
+#include "app/workspace_commands.h"
 #include "json/reader.h"
+#include "storage/commands.h"
 
 namespace {
 
@@ -280,3 +282,17 @@ TEST_F(DispatcherTest, QuitSetsShutdownAndAnswersRestartNeverAnswers) {
 }
 
 }  // namespace
+
+TEST_F(DispatcherTest, WorkspaceCommandsReachTheStorageModule) {
+  app::Dispatcher dispatcher(state, app::workspace_bodies(), tasks.spawn());
+  const json::Value invalid = parse(R"({"version":2})");
+  const auto expected = storage::validate_workspace(invalid);
+  ASSERT_FALSE(expected.ok());
+  const Answer refused = call(dispatcher, "validate_workspace", R"({"workspace":{"version":2}})");
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.text, expected.error());
+  // Without a running application there is no data directory to work in.
+  const Answer load = call(dispatcher, "load_workspace", "{}");
+  EXPECT_FALSE(load.ok);
+  EXPECT_EQ(load.text, app::unavailable_message("load_workspace"));
+}
