@@ -13,6 +13,7 @@
 #include "app/app_menu.h"
 #include "app/commands.h"
 #include "app/config.h"
+#include "app/history_commands.h"
 #include "app/state.h"
 #include "app/workspace_commands.h"
 #include "shell/shell.h"
@@ -75,6 +76,7 @@ int run() {
   auto* tasks = new asio::thread_pool(4);
   auto bodies = builtin_bodies();
   bodies.merge(workspace_bodies());
+  bodies.merge(history_bodies());
   auto* dispatcher = new Dispatcher(*state, std::move(bodies), [tasks](std::function<void()> task) {
     asio::post(*tasks, std::move(task));
   });

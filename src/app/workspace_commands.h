@@ -11,7 +11,4 @@ namespace app {
 
 std::map<std::string, Body, std::less<>> workspace_bodies();
 
-// Answers a call with a body's outcome: the reply value, or the rejection text.
-void answer(Invocation& call, const tolvane::Result<json::Value>& outcome);
-
 }  // namespace app
