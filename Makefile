@@ -28,6 +28,7 @@ bench: build
 	$(BUILD)/bench/json_bench
 	$(BUILD)/bench/engine_bench
 	$(BUILD)/bench/storage/storage_bench
+	$(BUILD)/bench/history/history_bench
 
 bench-http: build
 	bench/http/run.sh $(BUILD)/tolvane-http
