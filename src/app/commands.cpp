@@ -58,7 +58,7 @@ constexpr std::size_t kLongest = 22;
 const std::array<std::vector<const CommandSpec*>, kLongest + 1>& by_length() {
   static const auto index = [] {
     std::array<std::vector<const CommandSpec*>, kLongest + 1> lengths;
-    for (const CommandSpec& spec : kTable) lengths[spec.name.size()].push_back(&spec);
+    for (const CommandSpec& entry : kTable) lengths[entry.name.size()].push_back(&entry);
     return lengths;
   }();
   return index;
@@ -116,8 +116,8 @@ std::span<const CommandSpec> command_table() {
 
 const CommandSpec* find_command(std::string_view name) {
   if (name.size() > kLongest) return nullptr;
-  for (const CommandSpec* spec : by_length()[name.size()]) {
-    if (spec->name == name) return spec;
+  for (const CommandSpec* entry : by_length()[name.size()]) {
+    if (entry->name == name) return entry;
   }
   return nullptr;
 }
@@ -142,18 +142,18 @@ std::optional<std::string> Arguments::optional_text(std::string_view key) const 
 
 tolvane::Result<Arguments> extract(const CommandSpec& command, const json::Value& args) {
   Arguments out;
-  for (const ArgSpec& spec : command.args) {
-    const json::Value* value = args.is_object() ? args.as_object().find(spec.key) : nullptr;
-    const bool optional = spec.kind == K::OptionalRecord || spec.kind == K::OptionalText;
+  for (const ArgSpec& entry : command.args) {
+    const json::Value* value = args.is_object() ? args.as_object().find(entry.key) : nullptr;
+    const bool optional = entry.kind == K::OptionalRecord || entry.kind == K::OptionalText;
     if (value == nullptr || (optional && value->is_null())) {
       if (optional) continue;
-      return tolvane::fail(argument_error(command, spec.key,
+      return tolvane::fail(argument_error(command, entry.key,
                                           "command " + std::string(command.name) +
-                                              " missing required key " + std::string(spec.key)));
+                                              " missing required key " + std::string(entry.key)));
     }
     bool fits = true;
     std::string expected;
-    switch (spec.kind) {
+    switch (entry.kind) {
       case K::Text:
       case K::OptionalText:
         fits = value->is_string();
@@ -173,14 +173,14 @@ tolvane::Result<Arguments> extract(const CommandSpec& command, const json::Value
     }
     if (!fits) {
       const std::string invalid =
-          spec.kind == K::U32 && value->is_number() &&
+          entry.kind == K::U32 && value->is_number() &&
                   value->as_number().text.find_first_of(".eE-") == std::string::npos
               ? "invalid value: "
               : "invalid type: ";
-      return tolvane::fail(
-          argument_error(command, spec.key, invalid + describe(*value) + ", expected " + expected));
+      return tolvane::fail(argument_error(command, entry.key,
+                                          invalid + describe(*value) + ", expected " + expected));
     }
-    out.values_.set(std::string(spec.key), *value);
+    out.values_.set(std::string(entry.key), *value);
   }
   return out;
 }

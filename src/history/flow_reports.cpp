@@ -35,12 +35,6 @@ tolvane::Result<void> replace(sql::Connection& db, std::int64_t created_at,
   return statement->run();
 }
 
-tolvane::Result<void> prune(sql::Connection& db) {
-  auto statement = sql::Statement::prepare(db, kPrune);
-  if (!statement) return tolvane::Error{statement.error()};
-  return statement->run();
-}
-
 tolvane::Result<void> store(const std::filesystem::path& path, std::int64_t created_at,
                             const json::Value& report) {
   auto db = open(path);
@@ -48,7 +42,7 @@ tolvane::Result<void> store(const std::filesystem::path& path, std::int64_t crea
   auto transaction = sql::Transaction::begin(*db);
   if (!transaction) return tolvane::Error{transaction.error()};
   if (auto replaced = replace(*db, created_at, report); !replaced) return replaced;
-  if (auto pruned = prune(*db); !pruned) return pruned;
+  if (auto pruned = db->execute(kPrune); !pruned) return pruned;
   return transaction->commit();
 }
 

@@ -34,19 +34,13 @@ tolvane::Result<void> insert(sql::Connection& db, const Row& row) {
   return statement->run();
 }
 
-tolvane::Result<void> prune(sql::Connection& db) {
-  auto statement = sql::Statement::prepare(db, kPrune);
-  if (!statement) return tolvane::Error{statement.error()};
-  return statement->run();
-}
-
 tolvane::Result<void> store(const std::filesystem::path& path, const Row& row) {
   auto db = open(path);
   if (!db) return tolvane::Error{db.error()};
   auto transaction = sql::Transaction::begin(*db);
   if (!transaction) return tolvane::Error{transaction.error()};
   if (auto inserted = insert(*db, row); !inserted) return inserted;
-  if (auto pruned = prune(*db); !pruned) return pruned;
+  if (auto pruned = db->execute(kPrune); !pruned) return pruned;
   return transaction->commit();
 }
 

@@ -65,8 +65,8 @@ class DispatcherTest : public ::testing::Test {
   // Every body echoes its extracted arguments.
   std::map<std::string, app::Body, std::less<>> echo_bodies() {
     std::map<std::string, app::Body, std::less<>> bodies;
-    for (const app::CommandSpec& spec : app::command_table()) {
-      bodies[std::string(spec.name)] = [](app::Invocation& call) {
+    for (const app::CommandSpec& entry : app::command_table()) {
+      bodies[std::string(entry.name)] = [](app::Invocation& call) {
         json::Object echo;
         for (const app::ArgSpec& arg : call.command.args) {
           if (const json::Value* value = call.args.find(arg.key))
@@ -98,10 +98,10 @@ TEST_F(DispatcherTest, TableHasTheTwentyTwoCommandsNineOfThemTasks) {
       "pick_upload",      "save_text_file",    "save_binary_file",
       "save_flow_report", "list_flow_reports", "fetch_import_document"};
   std::set<std::string_view> names;
-  for (const app::CommandSpec& spec : app::command_table()) {
-    names.insert(spec.name);
-    EXPECT_EQ(spec.runs == app::Runs::Task, tasks.contains(spec.name)) << spec.name;
-    EXPECT_EQ(app::find_command(spec.name), &spec);
+  for (const app::CommandSpec& entry : app::command_table()) {
+    names.insert(entry.name);
+    EXPECT_EQ(entry.runs == app::Runs::Task, tasks.contains(entry.name)) << entry.name;
+    EXPECT_EQ(app::find_command(entry.name), &entry);
   }
   EXPECT_EQ(names.size(), 22u);
 }
@@ -198,16 +198,16 @@ TEST_F(DispatcherTest, ArgumentsAreExtractedOptionalsDroppedExtrasIgnored) {
 TEST_F(DispatcherTest, MainThreadCommandsAnswerBeforeReturningTasksElsewhere) {
   app::Dispatcher dispatcher(state, echo_bodies(), tasks.spawn());
   const auto here = std::this_thread::get_id();
-  for (const app::CommandSpec& spec : app::command_table()) {
-    if (spec.name == "restart_app" || spec.name == "quit_app") continue;
-    shell::Call call{std::string(spec.name), parse("{}"), answers.reply(std::string(spec.name))};
+  for (const app::CommandSpec& entry : app::command_table()) {
+    if (entry.name == "restart_app" || entry.name == "quit_app") continue;
+    shell::Call call{std::string(entry.name), parse("{}"), answers.reply(std::string(entry.name))};
     ASSERT_TRUE(dispatcher.handle(nullptr, call));
-    if (spec.runs == app::Runs::MainThread) {
+    if (entry.runs == app::Runs::MainThread) {
       std::lock_guard lock(answers.mutex);
-      ASSERT_EQ(answers.list.size(), 1u) << spec.name << " did not answer before returning";
+      ASSERT_EQ(answers.list.size(), 1u) << entry.name << " did not answer before returning";
     }
     const Answer answer = answers.wait_one();
-    EXPECT_EQ(answer.thread == here, spec.runs == app::Runs::MainThread) << spec.name;
+    EXPECT_EQ(answer.thread == here, entry.runs == app::Runs::MainThread) << entry.name;
   }
 }
 
