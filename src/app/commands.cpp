@@ -89,12 +89,6 @@ std::string describe(const json::Value& value) {
   return "value";
 }
 
-std::string argument_error(const CommandSpec& command, std::string_view key,
-                           const std::string& reason) {
-  return "invalid args `" + std::string(key) + "` for command `" + std::string(command.name) +
-         "`: " + reason;
-}
-
 std::optional<std::uint32_t> as_u32(const json::Value& value) {
   if (!value.is_number()) return std::nullopt;
   const std::string& digits = value.as_number().text;
@@ -183,6 +177,12 @@ tolvane::Result<Arguments> extract(const CommandSpec& command, const json::Value
     out.values_.set(std::string(entry.key), *value);
   }
   return out;
+}
+
+std::string argument_error(const CommandSpec& command, std::string_view key,
+                           const std::string& reason) {
+  return "invalid args `" + std::string(key) + "` for command `" + std::string(command.name) +
+         "`: " + reason;
 }
 
 std::string unavailable_message(std::string_view command) {

@@ -75,6 +75,10 @@ using Body = std::function<void(Invocation&)>;
 // Runs a task on the asynchronous runtime.
 using Spawn = std::function<void(std::function<void()>)>;
 
+// The rejection of an argument that is missing or does not read as its command needs.
+std::string argument_error(const CommandSpec& command, std::string_view key,
+                           const std::string& reason);
+
 // The rejection of a command whose body is not part of this build.
 std::string unavailable_message(std::string_view command);
 

@@ -14,6 +14,7 @@
 #include "app/commands.h"
 #include "app/config.h"
 #include "app/history_commands.h"
+#include "app/send_commands.h"
 #include "app/state.h"
 #include "app/workspace_commands.h"
 #include "shell/shell.h"
@@ -77,6 +78,8 @@ int run() {
   auto bodies = builtin_bodies();
   bodies.merge(workspace_bodies());
   bodies.merge(history_bodies());
+  auto* sends = new SendRuntime();  // lives until the process ends, like the shared state
+  bodies.merge(send_bodies(*sends));
   auto* dispatcher = new Dispatcher(*state, std::move(bodies), [tasks](std::function<void()> task) {
     asio::post(*tasks, std::move(task));
   });

@@ -44,6 +44,10 @@ void Reply::resolve(const json::Value& value) {
   state_->answer({true, json::write_compact(value)});
 }
 
+void Reply::resolve_json(std::string json_text) {
+  state_->answer({true, std::move(json_text)});
+}
+
 void Reply::reject(std::string message) {
   state_->answer({false, std::move(message)});
 }

@@ -59,6 +59,8 @@ class Reply {
   ~Reply();
 
   void resolve(const json::Value& value);
+  // Resolves with a value already written as JSON text (a record writer's compact output).
+  void resolve_json(std::string json_text);
   void reject(std::string message);
   // Never answers: for a call whose process is about to be replaced.
   void park();
