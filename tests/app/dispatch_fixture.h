@@ -36,6 +36,10 @@ struct Answers {
       changed.notify_all();
     });
   }
+  std::size_t list_size() {
+    std::lock_guard lock(mutex);
+    return list.size();
+  }
   Answer wait_one(std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
     std::unique_lock lock(mutex);
     changed.wait_for(lock, timeout, [&] { return !list.empty(); });
