@@ -43,15 +43,4 @@ void CookieJar::store(const std::vector<std::string>& cookie_lines) {
     curl_easy_setopt(handle.easy, CURLOPT_COOKIELIST, line.c_str());
 }
 
-std::vector<std::string> CookieJar::lines() const {
-  JarHandle handle(share_);
-  curl_slist* list = nullptr;
-  std::vector<std::string> out;
-  if (curl_easy_getinfo(handle.easy, CURLINFO_COOKIELIST, &list) == CURLE_OK) {
-    for (curl_slist* item = list; item != nullptr; item = item->next) out.emplace_back(item->data);
-  }
-  curl_slist_free_all(list);
-  return out;
-}
-
 }  // namespace engine

@@ -24,12 +24,9 @@ class CookieJar {
   // Adds cookies given as the client's cookie-list lines (Netscape format).
   void store(const std::vector<std::string>& cookie_lines);
 
-  // Every cookie held, as cookie-list lines.
-  std::vector<std::string> lines() const;
-
  private:
   CURLSH* share_;
-  mutable std::array<std::mutex, 8> locks_;  // one per kind of shared data
+  std::array<std::mutex, 8> locks_;  // one per kind of shared data
 };
 
 }  // namespace engine

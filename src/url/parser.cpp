@@ -185,13 +185,7 @@ Parser::Step Parser::relative(int c) {
   copy_base_authority();
   url_.path = base_->path;
   url_.query = base_->query;
-  if (c == '?') {
-    url_.query = "";
-    go(State::query);
-  } else if (c == '#') {
-    url_.fragment = "";
-    go(State::fragment);
-  } else if (c != kEof) {
+  if (!start_query_or_fragment(c) && c != kEof) {
     url_.query.reset();
     shorten_path(url_);
     reconsume(State::path);

@@ -99,13 +99,7 @@ void Parser::file_from_base(int c) {
   url_.host = base_->host;
   url_.path = base_->path;
   url_.query = base_->query;
-  if (c == '?') {
-    url_.query = "";
-    go(State::query);
-  } else if (c == '#') {
-    url_.fragment = "";
-    go(State::fragment);
-  } else if (c != kEof) {
+  if (!start_query_or_fragment(c) && c != kEof) {
     url_.query.reset();
     if (!starts_with_windows_drive_letter(from_pointer())) {
       shorten_path(url_);

@@ -9,13 +9,7 @@ Parser::Step Parser::path_start(int c) {
   if (is_special()) {
     go(State::path);
     if (c != '/' && c != '\\') --pointer_;
-  } else if (c == '?') {
-    url_.query = "";
-    go(State::query);
-  } else if (c == '#') {
-    url_.fragment = "";
-    go(State::fragment);
-  } else if (c != kEof) {
+  } else if (!start_query_or_fragment(c) && c != kEof) {
     go(State::path);
     if (c != '/') --pointer_;
   }
@@ -30,14 +24,23 @@ Parser::Step Parser::path(int c) {
     return {};
   }
   end_path_segment(is_slash(c));
+  start_query_or_fragment(c);
+  return {};
+}
+
+// The step several states share: "?" starts an empty query, "#" an empty fragment.
+bool Parser::start_query_or_fragment(int c) {
   if (c == '?') {
     url_.query = "";
     go(State::query);
-  } else if (c == '#') {
+    return true;
+  }
+  if (c == '#') {
     url_.fragment = "";
     go(State::fragment);
+    return true;
   }
-  return {};
+  return false;
 }
 
 // Path state at a segment end: resolve dot segments, then append the buffer.
@@ -58,13 +61,8 @@ void Parser::end_path_segment(bool at_slash) {
 
 Parser::Step Parser::opaque_path(int c) {
   auto& opaque = std::get<OpaquePath>(url_.path);
-  if (c == '?') {
-    url_.query = "";
-    go(State::query);
-  } else if (c == '#') {
-    url_.fragment = "";
-    go(State::fragment);
-  } else if (c == ' ') {
+  if (start_query_or_fragment(c)) return {};
+  if (c == ' ') {
     const auto rest = remaining();
     opaque += rest.starts_with('?') || rest.starts_with('#') ? "%20" : " ";
   } else if (c != kEof) {

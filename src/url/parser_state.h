@@ -123,6 +123,8 @@ class Parser {
   Step path(int c);
   // Path state at a segment end: resolve dot segments, then append the buffer.
   void end_path_segment(bool at_slash);
+  // On "?" or "#": starts the query or the fragment and returns true.
+  bool start_query_or_fragment(int c);
   Step opaque_path(int c);
   Step query(int c);
   Step fragment(int c);
