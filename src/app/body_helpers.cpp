@@ -1,5 +1,8 @@
 #include "app/body_helpers.h"
 
+#include <asio/post.hpp>
+#include <memory>
+
 namespace app {
 
 void answer(Invocation& call, const tolvane::Result<json::Value>& outcome) {
@@ -23,6 +26,23 @@ void with_data_directory(
     return;
   }
   answer(call, work(*directory));
+}
+
+void on_blocking_pool(Invocation& call, asio::thread_pool& pool, std::string not_joined,
+                      std::function<tolvane::Result<json::Value>()> work) {
+  auto reply = std::make_shared<shell::Reply>(std::move(call.reply));
+  asio::post(pool, [reply, not_joined = std::move(not_joined), work = std::move(work)] {
+    try {
+      auto outcome = work();
+      if (outcome) {
+        reply->resolve(*outcome);
+      } else {
+        reply->reject(outcome.error());
+      }
+    } catch (...) {
+      reply->reject(not_joined);
+    }
+  });
 }
 
 }  // namespace app

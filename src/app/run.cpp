@@ -13,9 +13,13 @@
 #include "app/app_menu.h"
 #include "app/commands.h"
 #include "app/config.h"
+#include "app/config_values.h"
+#include "app/file_commands.h"
 #include "app/history_commands.h"
+#include "app/import_commands.h"
 #include "app/send_commands.h"
 #include "app/state.h"
+#include "app/vault_commands.h"
 #include "app/workspace_commands.h"
 #include "shell/shell.h"
 
@@ -75,11 +79,17 @@ int run() {
   // Shared state and the task runtime live until the process ends.
   auto* state = new State();
   auto* tasks = new asio::thread_pool(4);
+  // Blocking work of the commands: credential-store calls, file dialogs (which hold a thread for
+  // as long as the user takes), file writes.
+  auto* blocking = new asio::thread_pool(8);
   auto bodies = builtin_bodies();
   bodies.merge(workspace_bodies());
   bodies.merge(history_bodies());
   auto* sends = new SendRuntime();  // lives until the process ends, like the shared state
   bodies.merge(send_bodies(*sends));
+  bodies.merge(vault_bodies(*blocking, std::string(generated::kIdentifier)));
+  bodies.merge(file_bodies(*blocking));
+  bodies.merge(import_bodies(*blocking));
   auto* dispatcher = new Dispatcher(*state, std::move(bodies), [tasks](std::function<void()> task) {
     asio::post(*tasks, std::move(task));
   });
