@@ -1,0 +1,96 @@
+// What the credential-store tests share: the guard that keeps them on a private session bus, and
+// direct access to the Secret Service for looking at and preparing items.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <libsecret/secret.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "vault/vault.h"
+
+namespace vault_test {
+
+inline constexpr const char* kService = "app.tolvane.api";
+
+// Fails unless the wrapper script set up the private bus of the given kind: these tests must
+// never reach the user's own keyring.
+inline void require_private_bus(const char* mode) {
+  const char* actual = std::getenv("TOLVANE_PRIVATE_SECRET_SERVICE");
+  ASSERT_TRUE(actual != nullptr && std::string(actual) == mode)
+      << "run through tests/vault/with_secret_service.sh " << mode;
+}
+
+inline std::chrono::milliseconds elapsed_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               start);
+}
+
+// The process-wide service of the test itself, apart from the module under test.
+inline SecretService* store() {
+  GError* error = nullptr;
+  SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
+  EXPECT_EQ(error, nullptr) << error->message;
+  if (error != nullptr) g_error_free(error);
+  return service;
+}
+
+inline GHashTable* attributes(const std::string& service, const std::string& reference) {
+  GHashTable* table = g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free);
+  g_hash_table_insert(table, g_strdup("service"), g_strdup(service.c_str()));
+  g_hash_table_insert(table, g_strdup("account"), g_strdup(reference.c_str()));
+  return table;
+}
+
+// How many items, of any schema and locked or not, carry these attributes.
+inline int count_items(const std::string& reference, const std::string& service = kService) {
+  SecretService* service_object = store();
+  GHashTable* table = attributes(service, reference);
+  GError* error = nullptr;
+  GList* items = secret_service_search_sync(service_object, nullptr, table, SECRET_SEARCH_ALL,
+                                            nullptr, &error);
+  EXPECT_EQ(error, nullptr);
+  if (error != nullptr) g_error_free(error);
+  const int count = static_cast<int>(g_list_length(items));
+  g_list_free_full(items, g_object_unref);
+  g_hash_table_unref(table);
+  g_object_unref(service_object);
+  return count;
+}
+
+// Writes an item as another program could: our schema and attributes, any bytes.
+inline void write_raw(const std::string& reference, const std::string& bytes) {
+  SecretService* service_object = store();
+  GHashTable* table = attributes(kService, reference);
+  g_hash_table_insert(table, g_strdup("xdg:schema"), g_strdup(vault::kSchemaName));
+  SecretValue* value =
+      secret_value_new(bytes.data(), static_cast<gssize>(bytes.size()), "application/octet-stream");
+  GError* error = nullptr;
+  EXPECT_TRUE(secret_service_store_sync(service_object, nullptr, table, SECRET_COLLECTION_DEFAULT,
+                                        "raw", value, nullptr, &error));
+  EXPECT_EQ(error, nullptr);
+  if (error != nullptr) g_error_free(error);
+  secret_value_unref(value);
+  g_hash_table_unref(table);
+  g_object_unref(service_object);
+}
+
+// Locks the default collection; unlocking it again would need a prompt.
+inline void lock_default_collection() {
+  SecretService* service_object = store();
+  GError* error = nullptr;
+  SecretCollection* collection = secret_collection_for_alias_sync(
+      service_object, "default", SECRET_COLLECTION_NONE, nullptr, &error);
+  ASSERT_NE(collection, nullptr);
+  GList* objects = g_list_append(nullptr, collection);
+  EXPECT_EQ(secret_service_lock_sync(service_object, objects, nullptr, nullptr, &error), 1);
+  EXPECT_EQ(error, nullptr);
+  if (error != nullptr) g_error_free(error);
+  g_list_free(objects);
+  g_object_unref(collection);
+  g_object_unref(service_object);
+}
+
+}  // namespace vault_test
