@@ -8,10 +8,7 @@
 #include "engine/messages.h"
 
 namespace engine {
-namespace {
 
-// The root certificates of the system's OpenSSL trust store (its default file and directory,
-// or those SSL_CERT_FILE and SSL_CERT_DIR name); null when none can be had.
 std::shared_ptr<X509_STORE> load_system_roots() {
   std::shared_ptr<X509_STORE> store(X509_STORE_new(), X509_STORE_free);
   if (!store || X509_STORE_set_default_paths(store.get()) != 1) return nullptr;
@@ -22,8 +19,6 @@ std::shared_ptr<X509_STORE> load_system_roots() {
       !std::filesystem::is_empty(dir != nullptr ? dir : X509_get_default_cert_dir(), ignored);
   return has_dir ? store : nullptr;
 }
-
-}  // namespace
 
 tolvane::Result<std::shared_ptr<const Client>> ClientPool::build(bool follow, std::uint64_t seconds,
                                                                  std::shared_ptr<CookieJar> jar) {

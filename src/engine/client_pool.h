@@ -53,4 +53,8 @@ class ClientPool {
 // The process-wide pool, created empty on first use and never freed.
 ClientPool& clients();
 
+// The root certificates of the system's OpenSSL trust store (its default file and directory,
+// or those SSL_CERT_FILE and SSL_CERT_DIR name), read now; null when none can be had.
+std::shared_ptr<x509_store_st> load_system_roots();
+
 }  // namespace engine

@@ -74,6 +74,14 @@ TransportFailure classify(CURLcode code) {
 
 }  // namespace
 
+void verify_against(CURL* easy, x509_store_st* roots) {
+  curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
+  curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+  curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+  curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, use_client_roots);
+  curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, roots);
+}
+
 // One transfer: the request as the client needs it and the response as it arrives.
 struct Transport::Transfer {
   std::uint64_t id = 0;
@@ -267,11 +275,7 @@ bool Transport::Transfer::configure(CURL* handle) {
   curl_easy_setopt(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
-  curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
-  curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 0L);
-  curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, use_client_roots);
-  curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, request.trusted_roots);
+  verify_against(easy, request.trusted_roots);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error_text);
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, header_callback);
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);

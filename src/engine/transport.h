@@ -21,12 +21,17 @@
 #include "engine/records.h"
 #include "engine/request_error.h"
 
+typedef void CURL;
 typedef void CURLM;
 struct x509_store_st;
 
 namespace engine {
 
 class CookieJar;
+
+// Makes every TLS connection of the client handle `easy` verify servers against `roots` alone,
+// never the client library's own CA file or directory; `roots` must outlive its transfers.
+void verify_against(CURL* easy, x509_store_st* roots);
 
 // What to send: every header already final (names lower-case, in wire order).
 struct WireRequest {
