@@ -29,6 +29,10 @@ Configuration built_in_configuration() {
   shell.window.min_height = g::kWindowMinHeight;
   shell.window.drag_drop_enabled = g::kDragDropEnabled;
   for (std::string_view grant : g::kGrants) shell.permissions.emplace_back(grant);
+  shell.updater.endpoint = g::kUpdateEndpoint;
+  shell.updater.pubkey = g::kUpdatePublicKey;
+  shell.updater.allow_downgrades = g::kAllowDowngrades;
+  shell.updater.require_signed_version = g::kRequireSignedVersion;
   return config;
 }
 

@@ -75,6 +75,7 @@ int run() {
   builder.setup([](shell::App& app) { return app_menu::install(app); });
   builder.on_menu_event(&app_menu::handle_event);
   builder.file_dialogs();
+  builder.updater();
 
   // Shared state and the task runtime live until the process ends.
   auto* state = new State();

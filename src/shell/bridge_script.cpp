@@ -115,9 +115,19 @@ std::string_view bridge_script() {
 }
 
 std::string event_script(std::string_view event) {
+  return event_script(event, json::Value());
+}
+
+std::string event_script(std::string_view event, const json::Value& payload) {
   std::string script = "window.__TOLVANE_SHELL_NATIVE__.deliver(";
   json::append_quoted(script, event);
-  script += ", null);";
+  if (payload.is_null()) {
+    script += ", null);";
+  } else {
+    script += ", JSON.parse(";
+    json::append_quoted(script, json::write_compact(payload));
+    script += "));";
+  }
   return script;
 }
 

@@ -5,7 +5,10 @@
 // never evaluated.
 #pragma once
 
+#include <string>
 #include <string_view>
+
+#include "json/value.h"
 
 namespace shell {
 
@@ -17,6 +20,8 @@ std::string_view bridge_script();
 
 // Script the shell evaluates in the page to deliver an event (null payload) to its listeners.
 std::string event_script(std::string_view event);
+// The same with a payload, handed over as JSON text that the page parses.
+std::string event_script(std::string_view event, const json::Value& payload);
 
 // Script the shell evaluates when the window is asked to close: true when the page took the
 // request over, false when no page handler is registered.

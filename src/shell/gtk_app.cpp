@@ -17,8 +17,16 @@
 #include "shell/bridge_script.h"
 #include "shell/scheme.h"
 #include "shell/shell.h"
+#include "shell/updater/service.h"
 
 namespace shell {
+
+#ifdef TOLVANE_SHELL_PROBE
+// Test builds only (tolvane-api-probe): the smoke test's driver takes the window before the
+// interface loads. The application binary has no such entry.
+void attach_probe(GtkWidget* window, GtkWidget* view, GtkWidget* menubar);
+#endif
+
 namespace {
 
 // Runs a callback body so that no exception ever unwinds into GLib.
@@ -122,6 +130,8 @@ struct App::Impl {
   CommandHandler command_handler;
   RunEventHandler run_handler;
   bool file_dialogs = false;
+  std::filesystem::path executable;  // the program's file as it was at start; restart runs it
+  std::unique_ptr<updater::Service> update_service;
 
   WebKitWebContext* context = nullptr;
   WebKitUserContentManager* content = nullptr;
@@ -180,6 +190,9 @@ struct App::Impl {
 
     if (menu) render_menu();
     gtk_widget_show_all(window);
+#ifdef TOLVANE_SHELL_PROBE
+    attach_probe(window, view, menubar);
+#endif
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), std::string(kStartUrl).c_str());
   }
 
@@ -476,10 +489,12 @@ struct App::Impl {
               })};
 
     if (call.name.starts_with("plugin:")) {
-      // The shell serves no service of its own over this channel; an ungranted one is refused.
+      // Only granted services are served; a granted one the shell does not have is not found.
       bool granted = false;
       for (const std::string& permission : settings.permissions) granted |= permission == call.name;
-      call.reply.reject(granted ? not_found_message(call.name) : not_allowed_message(call.name));
+      if (!granted) return call.reply.reject(not_allowed_message(call.name));
+      if (update_service && update_service->handle(call)) return;
+      call.reply.reject(not_found_message(call.name));
       return;
     }
     if (!call.args.is_object()) {
@@ -649,7 +664,8 @@ int App::run(RunEventHandler on_run_event) {
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
-    execv("/proc/self/exe", argv.data());
+    // Not /proc/self/exe: after an update that names the replaced, deleted file.
+    execv(impl.executable.c_str(), argv.data());
     std::perror("tolvane-api: restart");
     return 1;
   }
@@ -665,8 +681,12 @@ void App::restart() {
 }
 
 tolvane::Result<void> App::emit(std::string_view event) {
+  return emit(event, json::Value());
+}
+
+tolvane::Result<void> App::emit(std::string_view event, const json::Value& payload) {
   if (impl_->view == nullptr) return tolvane::fail("No window to send the event to");
-  const std::string script = event_script(event);
+  const std::string script = event_script(event, payload);
   webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(impl_->view), script.data(),
                                       static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
                                       nullptr, nullptr);
@@ -759,6 +779,11 @@ Builder& Builder::on_menu_event(MenuEventHandler handler) {
   return *this;
 }
 
+Builder& Builder::updater() {
+  updater_ = true;
+  return *this;
+}
+
 Builder& Builder::file_dialogs() {
   file_dialogs_ = true;
   return *this;
@@ -780,6 +805,26 @@ tolvane::Result<std::unique_ptr<App>> Builder::build(Settings settings) {
   impl->menu_handler = std::move(menu_handler_);
   impl->command_handler = std::move(command_handler_);
   impl->file_dialogs = file_dialogs_;
+  std::error_code no_link;
+  impl->executable = std::filesystem::read_symlink("/proc/self/exe", no_link);
+  if (no_link) impl->executable = "/proc/self/exe";
+  if (updater_) {
+    updater::Settings service;
+    service.endpoint = impl->settings.updater.endpoint;
+    service.pubkey = impl->settings.updater.pubkey;
+    service.allow_downgrades = impl->settings.updater.allow_downgrades;
+    service.require_signed_version = impl->settings.updater.require_signed_version;
+    service.current_version = impl->settings.version;
+    service.executable = impl->executable;
+    // Progress events are sent from the service's thread; the page is reached on the main one.
+    App::Impl* owner = impl.get();
+    impl->update_service = std::make_unique<updater::Service>(
+        std::move(service), [owner](std::string_view event, const json::Value& payload) {
+          on_main_thread([owner, event = std::string(event), payload] {
+            (void)owner->app->emit(event, payload);
+          });
+        });
+  }
   impl->main_thread = std::this_thread::get_id();
   impl->cancellable = g_cancellable_new();
   impl->menu = shell::default_menu(impl->settings.product_name);

@@ -31,6 +31,14 @@ struct WindowSettings {
   bool drag_drop_enabled = false;
 };
 
+// The update service's settings; the running version is `Settings::version`.
+struct UpdaterSettings {
+  std::string endpoint;  // the release manifest's HTTPS address
+  std::string pubkey;    // Base64 of a minisign public-key file
+  bool allow_downgrades = false;
+  bool require_signed_version = true;
+};
+
 struct Settings {
   std::string product_name;
   std::string version;
@@ -39,6 +47,7 @@ struct Settings {
   WindowSettings window;
   // Shell services ("plugin:" names) the page may call; every other one is refused.
   std::vector<std::string> permissions;
+  UpdaterSettings updater;  // used when the builder adds the update service
 };
 
 // One answer to a call, from any thread. The first answer counts; later ones are ignored. A reply
@@ -116,6 +125,8 @@ class App {
 
   // Sends an event with a null payload to every listener of the page.
   tolvane::Result<void> emit(std::string_view event);
+  // The same with a payload; the page's listeners receive it as a parsed JSON value.
+  tolvane::Result<void> emit(std::string_view event, const json::Value& payload);
 
   bool has_window(std::string_view label) const;
   tolvane::Result<void> unminimize(std::string_view label);
@@ -153,6 +164,9 @@ class Builder {
   Builder& setup(SetupStep step);
   Builder& on_menu_event(MenuEventHandler handler);
   Builder& file_dialogs();
+  // The update service ("plugin:updater|..." and releasing its updates with
+  // "plugin:resources|close"), for the calls the permission list grants.
+  Builder& updater();
   Builder& commands(CommandHandler handler);
   // Initialises the toolkit and registers the scheme, the command channel and the page bridge.
   // The window "main" is created when the loop starts.
@@ -163,6 +177,7 @@ class Builder {
   MenuEventHandler menu_handler_;
   CommandHandler command_handler_;
   bool file_dialogs_ = false;
+  bool updater_ = false;
 };
 
 // The shell's texts for calls it answers itself.

@@ -39,10 +39,15 @@ TEST(BuiltInConfiguration, Updater) {
   EXPECT_TRUE(updater.pubkey.starts_with("dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXk"));
 }
 
-TEST(BuiltInConfiguration, NoShellServiceGranted) {
+TEST(BuiltInConfiguration, GrantsOnlyTheUpdateService) {
   const app::Configuration config = app::built_in_configuration();
   EXPECT_EQ(config.permission_window, "main");
-  EXPECT_TRUE(config.shell.permissions.empty());
+  EXPECT_EQ(config.shell.permissions,
+            (std::vector<std::string>{
+                "plugin:updater|check", "plugin:updater|download", "plugin:updater|install",
+                "plugin:updater|download_and_install", "plugin:resources|close"}));
+  EXPECT_EQ(config.shell.updater.endpoint, config.updater.endpoints.at(0));
+  EXPECT_EQ(config.shell.updater.pubkey, config.updater.pubkey);
 }
 
 }  // namespace
