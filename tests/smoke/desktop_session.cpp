@@ -1,0 +1,314 @@
+#include "desktop_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <stdexcept>
+#include <thread>
+
+#include "json/reader.h"
+#include "json/writer.h"
+
+namespace smoke {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using loopback::detail::UniqueFd;
+
+struct Pipe {
+  UniqueFd read;
+  UniqueFd write;
+};
+
+Pipe make_pipe() {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
+  return {UniqueFd(fds[0]), UniqueFd(fds[1])};
+}
+
+std::string find_program(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string_view rest = path != nullptr ? path : "/usr/bin:/bin";
+  while (!rest.empty()) {
+    const std::size_t colon = rest.find(':');
+    const std::filesystem::path candidate = std::filesystem::path(rest.substr(0, colon)) / name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+  }
+  throw std::runtime_error(name + " is not installed (scripts/setup installs it)");
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+  std::vector<char*> result;
+  for (std::string& text : texts) result.push_back(text.data());
+  result.push_back(nullptr);
+  return result;
+}
+
+struct Wiring {
+  int input = -1;          // becomes the child's standard input; -1: /dev/null
+  int output = -1;         // becomes its standard output; -1: /dev/null
+  int display_fd = -1;     // becomes its fd 3
+  bool quiet = false;      // standard error to /dev/null
+  bool own_group = false;  // a process group of its own, with the processes it starts
+};
+
+// fork + execve; the child is killed when the test process dies, so nothing outlives a test
+// that crashed or was timed out.
+pid_t spawn(std::vector<std::string> argv, std::vector<std::string> env, const Wiring& wiring) {
+  auto argv_ptrs = pointers(argv);
+  auto env_ptrs = pointers(env);
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid > 0) return pid;
+  // The child: only async-signal-safe calls from here on.
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() != parent) ::_exit(127);
+  if (wiring.own_group) ::setpgid(0, 0);
+  const int null_fd = ::open("/dev/null", O_RDWR);
+  ::dup2(wiring.input >= 0 ? wiring.input : null_fd, 0);
+  ::dup2(wiring.output >= 0 ? wiring.output : null_fd, 1);
+  if (wiring.quiet) ::dup2(null_fd, 2);
+  if (wiring.display_fd == 3) {
+    ::fcntl(3, F_SETFD, 0);  // dup2 onto itself would keep close-on-exec
+  } else if (wiring.display_fd >= 0) {
+    ::dup2(wiring.display_fd, 3);
+  }
+  ::execve(argv_ptrs[0], argv_ptrs.data(), env_ptrs.data());
+  ::_exit(127);
+}
+
+void stop(pid_t pid) {
+  if (pid <= 0) return;
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+}
+
+// Reads from fd until `until` is in `text`; false at the deadline or the end of input.
+bool read_until(int fd, std::string& text, std::string_view until, Clock::time_point deadline) {
+  while (text.find(until) == std::string::npos) {
+    const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd entry{fd, POLLIN, 0};
+    const int ready = ::poll(&entry, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return false;
+    char chunk[4096];
+    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    text.append(chunk, static_cast<std::size_t>(got));
+  }
+  return true;
+}
+
+std::vector<std::string> application_environment(const std::filesystem::path& home,
+                                                 const std::filesystem::path& runtime,
+                                                 const std::string& display) {
+  const char* path = std::getenv("PATH");
+  return {
+      "PATH=" + std::string(path != nullptr ? path : "/usr/bin:/bin"),
+      "HOME=" + home.string(),
+      "XDG_CONFIG_HOME=" + (home / ".config").string(),
+      "XDG_DATA_HOME=" + (home / ".local/share").string(),
+      "XDG_CACHE_HOME=" + (home / ".cache").string(),
+      "XDG_STATE_HOME=" + (home / ".local/state").string(),
+      "XDG_RUNTIME_DIR=" + runtime.string(),
+      "DISPLAY=" + display,
+      "GDK_BACKEND=x11",
+      // No accessibility bus on the private display; without this the toolkit looks for one.
+      "NO_AT_BRIDGE=1",
+      "LANG=C.UTF-8",
+  };
+}
+
+}  // namespace
+
+std::string js_string(std::string_view text) {
+  std::string out;
+  json::append_quoted(out, text);
+  return out;
+}
+
+// --- VirtualDisplay ------------------------------------------------------------------------
+
+std::unique_ptr<VirtualDisplay> VirtualDisplay::start() {
+  Pipe ready = make_pipe();
+  Wiring wiring;
+  wiring.display_fd = ready.write.get();
+  wiring.quiet = true;
+  // -displayfd: the server takes the first free display and writes its number once it accepts
+  // connections.
+  const pid_t pid = spawn({find_program("Xvfb"), "-displayfd", "3", "-screen", "0", "1600x1000x24",
+                           "-nolisten", "tcp", "-noreset"},
+                          {}, wiring);
+  ready.write.reset();
+  std::string text;
+  const bool started = read_until(ready.read.get(), text, "\n", Clock::now() + milliseconds(15000));
+  if (!started || text.empty() || text.find_first_not_of("0123456789\n") != std::string::npos) {
+    stop(pid);
+    throw std::runtime_error("Xvfb did not start");
+  }
+  text.pop_back();
+  return std::unique_ptr<VirtualDisplay>(new VirtualDisplay(pid, ":" + text));
+}
+
+VirtualDisplay::~VirtualDisplay() {
+  ::kill(pid_, SIGTERM);
+  for (int i = 0; i < 200; ++i) {
+    if (::waitpid(pid_, nullptr, WNOHANG) == pid_) return;
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+  stop(pid_);
+}
+
+// --- Desktop -------------------------------------------------------------------------------
+
+std::unique_ptr<Desktop> Desktop::start(const std::string& display) {
+  // A write to an application that died must fail the test, not kill it.
+  ::signal(SIGPIPE, SIG_IGN);
+  std::unique_ptr<Desktop> desktop(new Desktop());
+  std::string pattern = (std::filesystem::temp_directory_path() / "tolvane-smoke-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  desktop->root_ = pattern;
+  const std::filesystem::path home = desktop->root_ / "home";
+  const std::filesystem::path runtime = desktop->root_ / "runtime";
+  for (const char* dir : {".config", ".cache", ".local/share", ".local/state"}) {
+    std::filesystem::create_directories(home / dir);
+  }
+  std::filesystem::create_directories(runtime);
+  ::chmod(runtime.c_str(), 0700);
+
+  Pipe input = make_pipe();
+  Pipe output = make_pipe();
+  Wiring wiring;
+  wiring.input = input.read.get();
+  wiring.output = output.write.get();
+  wiring.own_group = true;
+  desktop->pid_ =
+      spawn({TOLVANE_PROBE_BINARY}, application_environment(home, runtime, display), wiring);
+  desktop->input_ = std::move(input.write);
+  desktop->output_ = std::move(output.read);
+
+  const auto deadline = Clock::now() + milliseconds(20000);
+  while (true) {
+    auto line = desktop->next_line(deadline, false);
+    if (!line) throw std::runtime_error("the interface did not finish loading");
+    if (line->first == "load-finished") {
+      if (line->second != "tolvane://localhost/") {
+        throw std::runtime_error("the window loaded " + line->second);
+      }
+      break;
+    }
+  }
+  const json::Value rendered = desktop->js(
+      "for (let i = 0; i < 400; i++) {"
+      "  if (document.querySelector('#root > *')) return true;"
+      "  await new Promise((done) => setTimeout(done, 25));"
+      "}"
+      "return false;",
+      milliseconds(15000));
+  if (!rendered.is_bool() || !rendered.as_bool()) {
+    throw std::runtime_error("the interface did not render into its root");
+  }
+  return desktop;
+}
+
+Desktop::~Desktop() {
+  // The web engine's helper processes too, before their files are removed.
+  if (pid_ > 0) {
+    ::kill(-pid_, SIGKILL);
+    if (!status_) ::waitpid(pid_, nullptr, 0);
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(root_, ignored);
+}
+
+std::optional<std::pair<std::string, std::string>> Desktop::next_line(Clock::time_point deadline,
+                                                                      bool stop_at_report) {
+  while (true) {
+    if (!read_until(output_.get(), buffer_, "\n", deadline)) return std::nullopt;
+    const std::size_t end = buffer_.find('\n');
+    std::string line = buffer_.substr(0, end);
+    buffer_.erase(0, end + 1);
+    constexpr std::string_view kPrefix = "@probe ";
+    if (!line.starts_with(kPrefix)) {
+      std::cerr << "tolvane-api: " << line << "\n";  // the application's own output
+      continue;
+    }
+    line.erase(0, kPrefix.size());
+    const std::size_t space = line.find(' ');
+    std::string kind = line.substr(0, space);
+    std::string payload = space == std::string::npos ? "" : line.substr(space + 1);
+    if (kind != "page") return std::pair(std::move(kind), std::move(payload));
+    auto report = json::parse(payload);
+    if (!report) throw std::runtime_error("unreadable page report: " + payload);
+    reports_.push_back(std::move(*report));
+    if (stop_at_report) return std::pair(std::move(kind), std::string());
+  }
+}
+
+std::string Desktop::command(std::string_view line, std::string_view answer, milliseconds timeout) {
+  std::string text(line);
+  text += "\n";
+  for (std::size_t written = 0; written < text.size();) {
+    const ssize_t n = ::write(input_.get(), text.data() + written, text.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw std::runtime_error("the application is gone (sending " + text + ")");
+    written += static_cast<std::size_t>(n);
+  }
+  auto reply = next_line(Clock::now() + timeout, false);
+  if (!reply) throw std::runtime_error("no answer to: " + std::string(line));
+  if (reply->first != answer) {
+    throw std::runtime_error("answer " + reply->first + " " + reply->second + " to " +
+                             std::string(line));
+  }
+  return reply->second;
+}
+
+json::Value Desktop::js(std::string_view body, milliseconds timeout) {
+  std::string one_line(body);
+  for (char& c : one_line) {
+    if (c == '\n') c = ' ';
+  }
+  const std::string payload = command("js " + one_line, "js", timeout);
+  auto value = json::parse(payload);
+  if (!value) throw std::runtime_error("unreadable script result: " + payload);
+  return std::move(*value);
+}
+
+std::optional<json::Value> Desktop::next_report(milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (reports_.empty()) {
+    if (!next_line(deadline, true)) return std::nullopt;
+  }
+  json::Value report = std::move(reports_.front());
+  reports_.pop_front();
+  return report;
+}
+
+std::optional<int> Desktop::wait_exit(milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (!status_) {
+    int raw = 0;
+    const pid_t done = ::waitpid(pid_, &raw, WNOHANG);
+    if (done == pid_) {
+      status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+      break;
+    }
+    if (Clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+  return status_;
+}
+
+}  // namespace smoke

@@ -1,0 +1,85 @@
+// The desktop application under test: a private X server (Xvfb on a display it picks itself) and
+// the probe build of tolvane-api started on it with a temporary HOME and XDG folders, driven
+// through the probe's line protocol (see probe.cpp). Every wait has a deadline; whatever is still
+// running when an object goes away is killed, and children die with the test process.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "json/value.h"
+#include "support/unique_fd.h"
+
+namespace smoke {
+
+using std::chrono::milliseconds;
+
+class VirtualDisplay {
+ public:
+  // Throws std::runtime_error when no server is ready within a few seconds.
+  static std::unique_ptr<VirtualDisplay> start();
+  ~VirtualDisplay();
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+  const std::string& name() const { return name_; }  // ":N"
+
+ private:
+  VirtualDisplay(pid_t pid, std::string name) : pid_(pid), name_(std::move(name)) {}
+  pid_t pid_;
+  std::string name_;
+};
+
+class Desktop {
+ public:
+  // Starts the application on `display` and waits until the interface document has loaded and
+  // the interface has rendered into its root. Throws std::runtime_error on failure.
+  static std::unique_ptr<Desktop> start(const std::string& display);
+  ~Desktop();
+  Desktop(const Desktop&) = delete;
+  Desktop& operator=(const Desktop&) = delete;
+
+  // Sends one probe command and returns the payload of its answer of kind `answer`. Throws on
+  // an answer of another kind, the process ending or the deadline passing.
+  std::string command(std::string_view line, std::string_view answer,
+                      milliseconds timeout = milliseconds(10000));
+
+  // Runs `body` as an async function in the page and returns its result as JSON.
+  json::Value js(std::string_view body, milliseconds timeout = milliseconds(10000));
+
+  // The next report of the page not taken yet; nullopt when none came before the deadline or
+  // the process ended.
+  std::optional<json::Value> next_report(milliseconds timeout);
+
+  // Waits for the process to end: its exit status, or 128 + the signal that ended it; nullopt
+  // while it still runs at the deadline.
+  std::optional<int> wait_exit(milliseconds timeout);
+
+ private:
+  Desktop() = default;
+  // The next "@probe" line's kind and payload, reports queued on the way; nullopt at the
+  // deadline or the end of output.
+  std::optional<std::pair<std::string, std::string>> next_line(
+      std::chrono::steady_clock::time_point deadline, bool stop_at_report);
+
+  std::filesystem::path root_;
+  pid_t pid_ = -1;
+  loopback::detail::UniqueFd input_;
+  loopback::detail::UniqueFd output_;
+  std::string buffer_;
+  std::deque<json::Value> reports_;
+  std::optional<int> status_;
+};
+
+// The JSON text of `text` as a string literal, for splicing values into page scripts.
+std::string js_string(std::string_view text);
+
+}  // namespace smoke

@@ -1,0 +1,213 @@
+// The desktop application end to end: the probe build of tolvane-api on a private X server with
+// the real embedded interface, driven from the page and from the window.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+#include "desktop_session.h"
+#include "json/reader.h"
+#include "json/writer.h"
+#include "shell/shell.h"
+#include "support/loopback_server.h"
+
+namespace json {
+// Failures show the JSON text, not bytes.
+void PrintTo(const Value& value, std::ostream* os) {
+  *os << write_compact(value);
+}
+}  // namespace json
+
+namespace {
+
+using smoke::Desktop;
+using smoke::js_string;
+using smoke::milliseconds;
+using smoke::VirtualDisplay;
+
+json::Value parsed(std::string_view text) {
+  auto value = json::parse(text);
+  if (!value) throw std::runtime_error("bad JSON in test: " + std::string(text));
+  return std::move(*value);
+}
+
+std::string file_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A page script calling a command through the bridge: {"ok": reply} or {"error": message}.
+std::string invoke_script(std::string_view name, std::string_view args_json) {
+  return "try { return { ok: await window.__TOLVANE_SHELL__.invoke(" + js_string(name) + ", " +
+         std::string(args_json) + ") }; } catch (error) { return { error: String(error) }; }";
+}
+
+// The next report of the page other than its first-paint time, which only the benchmark reads.
+std::optional<json::Value> next_report(Desktop& app, milliseconds timeout) {
+  while (auto report = app.next_report(timeout)) {
+    if (report->as_object().find("paint") == nullptr) return report;
+  }
+  return std::nullopt;
+}
+
+class DesktopSmokeTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    try {
+      display_ = VirtualDisplay::start();
+    } catch (const std::exception& error) {
+      display_error_ = error.what();
+    }
+  }
+  static void TearDownTestSuite() { display_.reset(); }
+
+  void SetUp() override {
+    ASSERT_NE(display_, nullptr) << display_error_;
+    app_ = Desktop::start(display_->name());
+  }
+
+  static std::unique_ptr<VirtualDisplay> display_;
+  static std::string display_error_;
+  std::unique_ptr<Desktop> app_;
+};
+
+std::unique_ptr<VirtualDisplay> DesktopSmokeTest::display_;
+std::string DesktopSmokeTest::display_error_;
+
+TEST_F(DesktopSmokeTest, ServesTheInterfaceUnderItsContentSecurityPolicy) {
+  const json::Value csp_file = parsed(file_text(TOLVANE_CSP_FILE));
+  const std::string csp = csp_file.as_object().find("contentSecurityPolicy")->as_string();
+
+  const json::Value page = app_->js(
+      "return { title: document.title, href: location.href,"
+      "  desktop: window.__TOLVANE_SHELL__.desktop === true,"
+      "  policiesInDocument: document.querySelectorAll('meta[http-equiv]').length };");
+  EXPECT_EQ(page, parsed(R"({"title": "Tolvane — API Workspace", "href": "tolvane://localhost/",
+                             "desktop": true, "policiesInDocument": 0})"));
+
+  // The document names no policy of its own, so the one enforced is the response header's.
+  // connect-src 'none': a request to a local server never leaves the page.
+  auto server = loopback::Server::start(
+      [](const loopback::Request&) { return loopback::Reply::make(200, "OK", {}, "reached"); });
+  const json::Value fetched = app_->js(
+      "const violations = [];"
+      "document.addEventListener('securitypolicyviolation', (event) => violations.push({"
+      "  directive: event.effectiveDirective, policy: event.originalPolicy,"
+      "  disposition: event.disposition }));"
+      "let outcome = 'blocked';"
+      "try { await fetch(" +
+      js_string(server->url("/")) +
+      "); outcome = 'fetched'; } catch (error) {}"
+      "await new Promise((done) => setTimeout(done, 100));"
+      "return { outcome, violations };");
+  json::Object violation;
+  violation.set("directive", "connect-src");
+  violation.set("policy", csp);
+  violation.set("disposition", "enforce");
+  json::Object expected;
+  expected.set("outcome", "blocked");
+  expected.set("violations", json::Array{json::Value(std::move(violation))});
+  EXPECT_EQ(fetched, json::Value(std::move(expected)));
+  EXPECT_EQ(server->connections(), 0u);
+
+  const std::filesystem::path out = TOLVANE_SMOKE_OUT;
+  std::filesystem::create_directories(out);
+  const std::filesystem::path shot = out / "main-window.png";
+  std::filesystem::remove(shot);
+  EXPECT_EQ(app_->command("screenshot " + shot.string(), "screenshot"), shot.string());
+  const std::string png = file_text(shot);
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  const auto be32 = [&](std::size_t at) {
+    return (static_cast<unsigned char>(png[at]) << 24) |
+           (static_cast<unsigned char>(png[at + 1]) << 16) |
+           (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+  };
+  EXPECT_EQ(be32(16), 1360) << "window width";
+  EXPECT_EQ(be32(20), 900) << "window height";
+  std::cout << "main window screenshot: " << shot.string() << std::endl;
+}
+
+TEST_F(DesktopSmokeTest, RefusesCommandsOutsideTheTable) {
+  for (const std::string name :
+       {"no_such_command", "Quit_app", "quit_app ", "plugin:shell|execute"}) {
+    SCOPED_TRACE(name);
+    const std::string expected = name.starts_with("plugin:") ? shell::not_allowed_message(name)
+                                                             : shell::not_found_message(name);
+    json::Object error;
+    error.set("error", expected);
+    EXPECT_EQ(app_->js(invoke_script(name, "{}")), json::Value(std::move(error)));
+  }
+  EXPECT_EQ(app_->wait_exit(milliseconds(0)), std::nullopt) << "a refused call ended the app";
+}
+
+TEST_F(DesktopSmokeTest, SetAppLanguageRelabelsTheMenuBar) {
+  const json::Value turkish = parsed(R"([
+    {"label": "Tolvane", "items": ["Tolvane Hakkında", "-", "Ayarlar…", "-", "Tolvane’i Gizle",
+                                   "-", "Tolvane’den Çık"]},
+    {"label": "Dosya", "items": ["Pencereyi Kapat"]},
+    {"label": "Düzenle", "items": ["Geri Al", "Yinele", "-", "Kes", "Kopyala", "Yapıştır",
+                                   "Tümünü Seç"]},
+    {"label": "Görünüm", "items": ["Tam Ekran"]},
+    {"label": "Pencere", "items": ["Simge Durumuna Küçült", "Büyüt", "-", "Pencereyi Kapat"]},
+    {"label": "Yardım", "items": []}])");
+  const json::Value english = parsed(R"([
+    {"label": "Tolvane", "items": ["About Tolvane", "-", "Settings…", "-", "Hide Tolvane", "-",
+                                   "Quit Tolvane"]},
+    {"label": "File", "items": ["Close Window"]},
+    {"label": "Edit", "items": ["Undo", "Redo", "-", "Cut", "Copy", "Paste", "Select All"]},
+    {"label": "View", "items": ["Enter Full Screen"]},
+    {"label": "Window", "items": ["Minimize", "Zoom", "-", "Close Window"]},
+    {"label": "Help", "items": []}])");
+  const json::Value done = parsed(R"({"ok": null})");
+
+  EXPECT_EQ(app_->js(invoke_script("set_app_language", R"({"language": "tr"})")), done);
+  EXPECT_EQ(parsed(app_->command("menu", "menu")), turkish);
+  EXPECT_EQ(app_->js(invoke_script("set_app_language", R"({"language": "en"})")), done);
+  EXPECT_EQ(parsed(app_->command("menu", "menu")), english);
+
+  EXPECT_EQ(app_->js(invoke_script("set_app_language", R"({"language": "de"})")),
+            parsed(R"({"error": "Unsupported language"})"));
+  EXPECT_EQ(parsed(app_->command("menu", "menu")), english);
+}
+
+TEST_F(DesktopSmokeTest, QuitAppEndsTheProcessWithStatusZero) {
+  // Not awaited: the process may be gone before the reply could arrive.
+  EXPECT_EQ(app_->js("window.__TOLVANE_SHELL__.invoke('quit_app', {}).catch(() => {});"
+                     "return true;"),
+            json::Value(true));
+  EXPECT_EQ(app_->wait_exit(milliseconds(15000)), 0);
+  // Quitting is not an exit request held back for saving.
+  while (auto report = next_report(*app_, milliseconds(0))) {
+    EXPECT_EQ(report->as_object().find("event"), nullptr) << json::write_compact(*report);
+  }
+}
+
+TEST_F(DesktopSmokeTest, CloseRequestGoesToThePageAndTheHeldBackExitAsksItToSave) {
+  // While the page handles close requests, closing the window is the page's business.
+  EXPECT_EQ(app_->js("window.smokeStopClose = window.__TOLVANE_SHELL__.onCloseRequested(() =>"
+                     "  window.webkit.messageHandlers.tolvaneProbe.postMessage("
+                     "    JSON.stringify({ close: true })));"
+                     "return true;"),
+            json::Value(true));
+  app_->command("close", "closing");
+  auto report = next_report(*app_, milliseconds(10000));
+  ASSERT_TRUE(report.has_value()) << "the close request did not reach the page";
+  EXPECT_EQ(*report, parsed(R"({"close": true})"));
+  EXPECT_EQ(app_->js("return document.visibilityState;"), json::Value("visible"));
+  EXPECT_EQ(next_report(*app_, milliseconds(300)), std::nullopt);
+  EXPECT_EQ(app_->wait_exit(milliseconds(0)), std::nullopt);
+
+  // Without a page handler the close becomes an exit request, held back while the page has not
+  // quit: the page is asked to save, and the interface answers with quit_app.
+  EXPECT_EQ(app_->js("window.smokeStopClose(); return true;"), json::Value(true));
+  app_->command("close", "closing");
+  report = next_report(*app_, milliseconds(10000));
+  ASSERT_TRUE(report.has_value()) << "no event reached the page";
+  EXPECT_EQ(*report, parsed(R"({"event": "tolvane-save-and-exit"})"));
+  EXPECT_EQ(app_->wait_exit(milliseconds(15000)), 0);
+}
+
+}  // namespace

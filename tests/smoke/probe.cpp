@@ -1,0 +1,240 @@
+// The driver side of tolvane-api-probe, a test build of the desktop application used by the
+// smoke test and the start-up benchmark; it is never linked into tolvane-api. The shell hands it
+// the window before the interface loads. From then on it reads one command per line on standard
+// input and answers on standard output, one line each, starting with "@probe ":
+//
+//   js BODY           runs BODY as an async function in the page  → "@probe js JSON"
+//                                                                    | "@probe js-error TEXT"
+//   menu              the menu bar's labels, "-" for a separator   → "@probe menu JSON"
+//   close             asks the window to close, as its close button → "@probe closing"
+//   screenshot PATH   the window as a PNG file                     → "@probe screenshot PATH"
+//
+// Unasked it reports "@probe load-finished URI" and "@probe page JSON" for each report of its
+// page script: {"paint": epoch ms} at the first contentful paint, {"event": name} for each shell
+// event the page receives (this listener is registered before the interface's own), and whatever
+// a test's script posts. At the end of its input the process ends at once, so it never outlives
+// its driver.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "json/value.h"
+#include "json/writer.h"
+
+namespace shell {
+
+void attach_probe(GtkWidget* window, GtkWidget* view, GtkWidget* menubar);
+
+namespace {
+
+constexpr const char* kReportChannel = "tolvaneProbe";
+
+constexpr const char* kPageScript = R"js((() => {
+  const shell = window.__TOLVANE_SHELL__;
+  const channel = window.webkit.messageHandlers.tolvaneProbe;
+  if (!shell || !channel) return;
+  const report = (message) => channel.postMessage(JSON.stringify(message));
+  for (const event of ["tolvane-save-and-exit", "tolvane-open-settings"]) {
+    shell.listen(event, () => report({ event }));
+  }
+  new PerformanceObserver((list, observer) => {
+    for (const entry of list.getEntries()) {
+      if (entry.name !== "first-contentful-paint") continue;
+      observer.disconnect();
+      report({ paint: performance.timeOrigin + entry.startTime });
+    }
+  }).observe({ type: "paint", buffered: true });
+})();
+)js";
+
+struct Probe {
+  GtkWidget* window = nullptr;
+  GtkWidget* view = nullptr;
+  GtkWidget* menubar = nullptr;
+};
+
+Probe& probe() {
+  static Probe instance;
+  return instance;
+}
+
+void say(std::string_view kind, std::string_view payload) {
+  std::string line = "@probe ";
+  line += kind;
+  if (!payload.empty()) line += " " + std::string(payload);
+  line += "\n";
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fflush(stdout);
+}
+
+std::string quoted(std::string_view text) {
+  std::string out;
+  json::append_quoted(out, text);
+  return out;
+}
+
+json::Value menu_items(GtkWidget* shell) {
+  json::Array items;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(shell));
+  for (GList* child = children; child != nullptr; child = child->next) {
+    GtkWidget* widget = GTK_WIDGET(child->data);
+    if (GTK_IS_SEPARATOR_MENU_ITEM(widget)) {
+      items.emplace_back("-");
+      continue;
+    }
+    const gchar* label = gtk_menu_item_get_label(GTK_MENU_ITEM(widget));
+    GtkWidget* submenu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(widget));
+    if (submenu == nullptr) {
+      items.emplace_back(label != nullptr ? label : "");
+      continue;
+    }
+    json::Object node;
+    node.set("label", json::Value(label != nullptr ? label : ""));
+    node.set("items", menu_items(submenu));
+    items.emplace_back(std::move(node));
+  }
+  g_list_free(children);
+  return json::Value(std::move(items));
+}
+
+void run_script(const std::string& body) {
+  webkit_web_view_call_async_javascript_function(
+      WEBKIT_WEB_VIEW(probe().view), body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer) {
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
+            WEBKIT_WEB_VIEW(source), result, &error);
+        if (value == nullptr) {
+          say("js-error", quoted(error != nullptr ? error->message : "no result"));
+          if (error != nullptr) g_error_free(error);
+          return;
+        }
+        char* text = jsc_value_is_undefined(value) ? nullptr : jsc_value_to_json(value, 0);
+        say("js", text != nullptr ? text : "null");
+        g_free(text);
+        g_object_unref(value);
+      },
+      nullptr);
+}
+
+// The window as the toolkit draws it (menu bar, frame), with the page's own rendering of its
+// visible area laid over the web view: with accelerated compositing the toolkit's drawing of the
+// web view does not carry the page's pixels.
+void take_screenshot(const std::string& path) {
+  webkit_web_view_get_snapshot(
+      WEBKIT_WEB_VIEW(probe().view), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
+      nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        const std::unique_ptr<std::string> path(static_cast<std::string*>(data));
+        GError* error = nullptr;
+        cairo_surface_t* page =
+            webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        GtkWidget* window = probe().window;
+        if (page == nullptr || window == nullptr) {
+          say("screenshot-error", quoted(error != nullptr ? error->message : "the window is gone"));
+          if (error != nullptr) g_error_free(error);
+          if (page != nullptr) cairo_surface_destroy(page);
+          return;
+        }
+        cairo_surface_t* image =
+            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, gtk_widget_get_allocated_width(window),
+                                       gtk_widget_get_allocated_height(window));
+        cairo_t* cr = cairo_create(image);
+        gtk_widget_draw(window, cr);
+        int x = 0;
+        int y = 0;
+        gtk_widget_translate_coordinates(probe().view, window, 0, 0, &x, &y);
+        cairo_set_source_surface(cr, page, x, y);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        const cairo_status_t written = cairo_surface_write_to_png(image, path->c_str());
+        cairo_surface_destroy(image);
+        cairo_surface_destroy(page);
+        if (written != CAIRO_STATUS_SUCCESS) {
+          say("screenshot-error", quoted(cairo_status_to_string(written)));
+        } else {
+          say("screenshot", *path);
+        }
+      },
+      new std::string(path));
+}
+
+void perform(const std::string& line) {
+  const std::size_t space = line.find(' ');
+  const std::string command = line.substr(0, space);
+  const std::string argument = space == std::string::npos ? "" : line.substr(space + 1);
+  if (probe().window == nullptr) {
+    say("error", quoted("the window is gone"));
+  } else if (command == "js") {
+    run_script(argument);
+  } else if (command == "menu") {
+    say("menu", json::write_compact(menu_items(probe().menubar)));
+  } else if (command == "close") {
+    gtk_window_close(GTK_WINDOW(probe().window));
+    say("closing", "");
+  } else if (command == "screenshot") {
+    take_screenshot(argument);
+  } else {
+    say("error", quoted("unknown probe command: " + command));
+  }
+}
+
+gboolean on_input(GIOChannel* channel, GIOCondition, gpointer) {
+  gchar* raw = nullptr;
+  gsize length = 0;
+  gsize terminator = 0;
+  const GIOStatus status = g_io_channel_read_line(channel, &raw, &length, &terminator, nullptr);
+  if (status == G_IO_STATUS_AGAIN) return G_SOURCE_CONTINUE;
+  if (status != G_IO_STATUS_NORMAL) std::_Exit(3);  // the driver is gone
+  std::string line(raw, terminator);
+  g_free(raw);
+  perform(line);
+  return G_SOURCE_CONTINUE;
+}
+
+void on_page_report(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
+  char* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
+  say("page", text != nullptr ? text : "null");
+  g_free(text);
+}
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  const gchar* uri = webkit_web_view_get_uri(view);
+  say("load-finished", uri != nullptr ? uri : "");
+}
+
+void on_window_destroyed(GtkWidget*, gpointer) {
+  probe() = Probe{};
+}
+
+}  // namespace
+
+void attach_probe(GtkWidget* window, GtkWidget* view, GtkWidget* menubar) {
+  probe() = Probe{window, view, menubar};
+  g_signal_connect(window, "destroy", G_CALLBACK(&on_window_destroyed), nullptr);
+  g_signal_connect(view, "load-changed", G_CALLBACK(&on_load_changed), nullptr);
+
+  WebKitUserContentManager* content =
+      webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(view));
+  webkit_user_content_manager_register_script_message_handler(content, kReportChannel);
+  g_signal_connect(content, (std::string("script-message-received::") + kReportChannel).c_str(),
+                   G_CALLBACK(&on_page_report), nullptr);
+  WebKitUserScript* script =
+      webkit_user_script_new(kPageScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+
+  GIOChannel* input = g_io_channel_unix_new(0);
+  g_io_channel_set_encoding(input, nullptr, nullptr);
+  g_io_add_watch(input, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), &on_input, nullptr);
+  g_io_channel_unref(input);
+}
+
+}  // namespace shell
