@@ -174,8 +174,10 @@ TEST_F(DesktopSmokeTest, SetAppLanguageRelabelsTheMenuBar) {
 }
 
 TEST_F(DesktopSmokeTest, QuitAppEndsTheProcessWithStatusZero) {
-  // Not awaited: the process may be gone before the reply could arrive.
-  EXPECT_EQ(app_->js("window.__TOLVANE_SHELL__.invoke('quit_app', {}).catch(() => {});"
+  // Called after this script has answered, and not awaited: the process may end before either
+  // reply could arrive.
+  EXPECT_EQ(app_->js("setTimeout(() => window.__TOLVANE_SHELL__.invoke('quit_app', {})"
+                     "  .catch(() => {}), 100);"
                      "return true;"),
             json::Value(true));
   EXPECT_EQ(app_->wait_exit(milliseconds(15000)), 0);
