@@ -159,41 +159,45 @@ struct App::Impl {
 
   void create_window() {
     window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    menubar = gtk_menu_bar_new();
+    view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                   "user-content-manager", content, nullptr));
+    WebKitSettings* web_settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
+    webkit_settings_set_enable_developer_extras(web_settings, FALSE);
+    // The interface is flat 2D: composited GPU rendering buys nothing but the GL start-up (about
+    // half a second with a software GL) and a blank page on displays without working GL.
+    webkit_settings_set_hardware_acceleration_policy(web_settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    if (g_getenv("TOLVANE_SHELL_CONSOLE") != nullptr) {
+      webkit_settings_set_enable_write_console_messages_to_stdout(web_settings, TRUE);
+    }
+    // The interface's own context menus replace the web view's.
+    view_signals.push_back(
+        g_signal_connect(view, "context-menu", G_CALLBACK(&Impl::on_context_menu), this));
+#ifdef TOLVANE_SHELL_PROBE
+    attach_probe(window, view, menubar);
+#endif
+    // Loading starts before the window is built and shown: the web engine's processes take the
+    // longest part of start-up, and they start with the first load.
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), std::string(kStartUrl).c_str());
+
     gtk_window_set_title(GTK_WINDOW(window), settings.window.title.c_str());
     gtk_window_set_default_size(GTK_WINDOW(window), settings.window.width, settings.window.height);
     GdkGeometry geometry{};
     geometry.min_width = settings.window.min_width;
     geometry.min_height = settings.window.min_height;
     gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &geometry, GDK_HINT_MIN_SIZE);
-
-    box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_container_add(GTK_CONTAINER(window), box);
-    menubar = gtk_menu_bar_new();
     gtk_box_pack_start(GTK_BOX(box), menubar, FALSE, FALSE, 0);
-
-    view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                   "user-content-manager", content, nullptr));
-    WebKitSettings* web_settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
-    webkit_settings_set_enable_developer_extras(web_settings, FALSE);
-    if (g_getenv("TOLVANE_SHELL_CONSOLE") != nullptr) {
-      webkit_settings_set_enable_write_console_messages_to_stdout(web_settings, TRUE);
-    }
     gtk_box_pack_start(GTK_BOX(box), view, TRUE, TRUE, 0);
-
     window_signals.push_back(
         g_signal_connect(window, "delete-event", G_CALLBACK(&Impl::on_delete_event), this));
     window_signals.push_back(
         g_signal_connect(window, "destroy", G_CALLBACK(&Impl::on_window_destroyed), this));
-    // The interface draws its own context menus; the web view's own never shows.
-    view_signals.push_back(
-        g_signal_connect(view, "context-menu", G_CALLBACK(&Impl::on_context_menu), this));
 
     if (menu) render_menu();
     gtk_widget_show_all(window);
-#ifdef TOLVANE_SHELL_PROBE
-    attach_probe(window, view, menubar);
-#endif
-    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), std::string(kStartUrl).c_str());
   }
 
   void destroy_window() {

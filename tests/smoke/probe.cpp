@@ -122,46 +122,23 @@ void run_script(const std::string& body) {
       nullptr);
 }
 
-// The window as the toolkit draws it (menu bar, frame), with the page's own rendering of its
-// visible area laid over the web view: with accelerated compositing the toolkit's drawing of the
-// web view does not carry the page's pixels.
+// The window as the toolkit draws it: menu bar, frame and the web view with the page's pixels
+// (the web view renders without accelerated compositing, so its drawing carries them).
 void take_screenshot(const std::string& path) {
-  webkit_web_view_get_snapshot(
-      WEBKIT_WEB_VIEW(probe().view), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
-      nullptr,
-      [](GObject* source, GAsyncResult* result, gpointer data) {
-        const std::unique_ptr<std::string> path(static_cast<std::string*>(data));
-        GError* error = nullptr;
-        cairo_surface_t* page =
-            webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
-        GtkWidget* window = probe().window;
-        if (page == nullptr || window == nullptr) {
-          say("screenshot-error", quoted(error != nullptr ? error->message : "the window is gone"));
-          if (error != nullptr) g_error_free(error);
-          if (page != nullptr) cairo_surface_destroy(page);
-          return;
-        }
-        cairo_surface_t* image =
-            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, gtk_widget_get_allocated_width(window),
-                                       gtk_widget_get_allocated_height(window));
-        cairo_t* cr = cairo_create(image);
-        gtk_widget_draw(window, cr);
-        int x = 0;
-        int y = 0;
-        gtk_widget_translate_coordinates(probe().view, window, 0, 0, &x, &y);
-        cairo_set_source_surface(cr, page, x, y);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        const cairo_status_t written = cairo_surface_write_to_png(image, path->c_str());
-        cairo_surface_destroy(image);
-        cairo_surface_destroy(page);
-        if (written != CAIRO_STATUS_SUCCESS) {
-          say("screenshot-error", quoted(cairo_status_to_string(written)));
-        } else {
-          say("screenshot", *path);
-        }
-      },
-      new std::string(path));
+  GtkWidget* window = probe().window;
+  cairo_surface_t* image =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, gtk_widget_get_allocated_width(window),
+                                 gtk_widget_get_allocated_height(window));
+  cairo_t* cr = cairo_create(image);
+  gtk_widget_draw(window, cr);
+  cairo_destroy(cr);
+  const cairo_status_t written = cairo_surface_write_to_png(image, path.c_str());
+  cairo_surface_destroy(image);
+  if (written != CAIRO_STATUS_SUCCESS) {
+    say("screenshot-error", quoted(cairo_status_to_string(written)));
+  } else {
+    say("screenshot", path);
+  }
 }
 
 void perform(const std::string& line) {
