@@ -21,7 +21,17 @@ struct Pending {
   using Strand = asio::strand<asio::system_executor>;
 
   Pending(Strand strand, shell::Reply reply, std::chrono::steady_clock::time_point deadline)
-      : strand(strand), timer(strand, deadline), reply(std::move(reply)) {}
+      : strand(strand), timer(strand, deadline), deadline(deadline), reply(std::move(reply)) {}
+
+  // The download's own 30 s limit ends a stalled body at about the deadline too; whichever
+  // reaches the strand first, a call past its deadline answers as timed out.
+  void downloaded(const Outcome& outcome) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      finish(tolvane::fail(importer::kTimedOut));
+    } else {
+      finish(outcome);
+    }
+  }
 
   void finish(const Outcome& outcome) {
     if (reply.answered()) return;
@@ -35,6 +45,7 @@ struct Pending {
 
   Strand strand;
   asio::steady_timer timer;
+  std::chrono::steady_clock::time_point deadline;
   shell::Reply reply;
 };
 
@@ -58,7 +69,7 @@ void fetch_import_document(Invocation& call, asio::thread_pool& pool, const Impo
   // Nothing stops a download once it runs; when the deadline has answered, its result is dropped.
   asio::post(pool, [pending, address = call.args.text("url"), client = timing.client] {
     asio::post(pending->strand,
-               [pending, outcome = download(address, client)] { pending->finish(outcome); });
+               [pending, outcome = download(address, client)] { pending->downloaded(outcome); });
   });
 }
 

@@ -41,16 +41,22 @@ void guarded(const char* where, F&& body) noexcept {
   }
 }
 
-// Runs `work` on the main thread: at once when called there, else queued to the main loop.
+// Runs `work` on the main thread: at once when called there, else queued to the main loop. Work
+// queued after the loop has ended never runs: GLib would otherwise run it on the calling thread
+// when no thread owns the main context, and toolkit objects belong to the main thread alone.
 void on_main_thread(std::function<void()> work) {
+  auto run = [](gpointer data) -> gboolean {
+    guarded("main-thread task", [&] { (*static_cast<std::function<void()>*>(data))(); });
+    return G_SOURCE_REMOVE;
+  };
+  auto drop = [](gpointer data) { delete static_cast<std::function<void()>*>(data); };
   auto* heap = new std::function<void()>(std::move(work));
-  g_main_context_invoke_full(
-      nullptr, G_PRIORITY_DEFAULT,
-      [](gpointer data) -> gboolean {
-        guarded("main-thread task", [&] { (*static_cast<std::function<void()>*>(data))(); });
-        return G_SOURCE_REMOVE;
-      },
-      heap, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+  if (g_main_context_is_owner(g_main_context_default())) {
+    run(heap);
+    drop(heap);
+    return;
+  }
+  g_idle_add_full(G_PRIORITY_DEFAULT, run, heap, drop);
 }
 
 // "CmdOrCtrl+Shift+Z" → "<Control><Shift>z"; "F11" → "F11".
@@ -613,6 +619,8 @@ App::App(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
 }
 
 App::~App() {
+  // The update service's thread may still be answering a call; it ends before the window goes.
+  impl_->update_service.reset();
   g_cancellable_cancel(impl_->cancellable);
   impl_->destroy_window();
   if (impl_->message_signal != 0) {

@@ -272,11 +272,11 @@ TEST_F(DownloadImportTest, SendingFailuresTellTimeOutsFromUnreachableAddresses) 
     auto gone = Server::start(route);
     closed_port = gone->port();
   }
-  importer::ClientSettings quick{1s, 500ms};
-  expect_refused(download(untrusted->localhost_url("/doc.json"), quick), importer::kUnreachable,
+  expect_refused(download(untrusted->localhost_url("/doc.json")), importer::kUnreachable,
                  "untrusted certificate");
-  expect_refused(download("http://127.0.0.1:" + std::to_string(closed_port) + "/", quick),
+  expect_refused(download("http://127.0.0.1:" + std::to_string(closed_port) + "/"),
                  importer::kUnreachable, "refused connection");
+  importer::ClientSettings quick{1s, 500ms};
   const auto started = Clock::now();
   expect_refused(download(silent->url("/doc.json"), quick), importer::kTimedOut, "no answer");
   EXPECT_LT(Clock::now() - started, 3s);

@@ -181,8 +181,9 @@ TEST_F(DesktopSmokeTest, QuitAppEndsTheProcessWithStatusZero) {
                      "return true;"),
             json::Value(true));
   EXPECT_EQ(app_->wait_exit(milliseconds(15000)), 0);
-  // Quitting is not an exit request held back for saving.
-  while (auto report = next_report(*app_, milliseconds(0))) {
+  // Quitting is not an exit request held back for saving. The process has ended, so the read
+  // stops at the end of its output; the deadline only bounds a stuck pipe.
+  while (auto report = next_report(*app_, milliseconds(2000))) {
     EXPECT_EQ(report->as_object().find("event"), nullptr) << json::write_compact(*report);
   }
 }

@@ -123,6 +123,12 @@ TEST_F(ServiceTest, AnswersEveryCallItOwnsAndNoOther) {
       {"plugin:updater|check", R"({"timeout":"soon"})", false,
        "invalid args `timeout` for command `plugin:updater|check`: expected a non-negative "
        "integer"},
+      {"plugin:updater|check", R"({"timeout":0})", false,
+       "invalid args `timeout` for command `plugin:updater|check`: expected a positive number of "
+       "milliseconds"},
+      {"plugin:updater|check", R"({"timeout":18446744073709551615})", false,
+       "invalid args `timeout` for command `plugin:updater|check`: expected a positive number of "
+       "milliseconds"},
       {"plugin:updater|download", "{}", false,
        "invalid args `rid` for command `plugin:updater|download`: expected a non-negative "
        "integer"},

@@ -14,9 +14,10 @@ constexpr std::string_view kInstall = "plugin:updater|install";
 constexpr std::string_view kDownloadAndInstall = "plugin:updater|download_and_install";
 constexpr std::string_view kRelease = "plugin:resources|close";
 
-std::string argument_error(std::string_view command, std::string_view key) {
+std::string argument_error(std::string_view command, std::string_view key,
+                           std::string_view expected = "a non-negative integer") {
   return "invalid args `" + std::string(key) + "` for command `" + std::string(command) +
-         "`: expected a non-negative integer";
+         "`: expected " + std::string(expected);
 }
 
 // The integer argument `key`: absent gives nothing, anything but a whole number fails.
@@ -114,6 +115,12 @@ std::shared_ptr<Service::Entry> Service::named_entry(shell::Call& call) {
 void Service::check(shell::Call& call) {
   auto timeout = integer_arg(call, "timeout");
   if (!timeout) return call.reply.reject(timeout.error());
+  // A time-out of 0 (or one past the clock's range) would leave the check without a deadline.
+  constexpr auto kLongest = static_cast<std::uint64_t>(std::chrono::milliseconds::max().count());
+  if (*timeout && (**timeout == 0 || **timeout > kLongest)) {
+    return call.reply.reject(
+        argument_error(call.name, "timeout", "a positive number of milliseconds"));
+  }
   const std::chrono::milliseconds limit =
       *timeout ? std::chrono::milliseconds(**timeout) : kDefaultCheckTimeout;
   run([this, limit, reply = std::move(call.reply)]() mutable {
