@@ -181,6 +181,8 @@ struct App::Impl {
     // The interface's own context menus replace the web view's.
     view_signals.push_back(
         g_signal_connect(view, "context-menu", G_CALLBACK(&Impl::on_context_menu), this));
+    view_signals.push_back(
+        g_signal_connect(view, "decide-policy", G_CALLBACK(&Impl::on_decide_policy), this));
 #ifdef TOLVANE_SHELL_PROBE
     attach_probe(window, view, menubar);
 #endif
@@ -220,6 +222,22 @@ struct App::Impl {
 
   static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*,
                                   WebKitHitTestResult*, gpointer) {
+    return TRUE;
+  }
+
+  // The window shows the interface and nothing else: a file dropped outside the page's own drop
+  // zones, or a link, would otherwise replace the interface (and its unsaved edits) with another
+  // document. Navigations away from the embedded files and new windows are ignored.
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    const bool ours = type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && uri != nullptr &&
+                      std::string_view(uri).starts_with(kStartUrl);
+    if (ours) return FALSE;
+    webkit_policy_decision_ignore(decision);
     return TRUE;
   }
 

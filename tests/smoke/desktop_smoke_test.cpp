@@ -130,6 +130,28 @@ TEST_F(DesktopSmokeTest, ServesTheInterfaceUnderItsContentSecurityPolicy) {
   std::cout << "main window screenshot: " << shot.string() << std::endl;
 }
 
+TEST_F(DesktopSmokeTest, TheWindowNeverLeavesTheInterface) {
+  auto server = loopback::Server::start(
+      [](const loopback::Request&) { return loopback::Reply::make(200, "OK", {}, "elsewhere"); });
+  // A file dropped outside the page's drop zones becomes such a navigation; so do links.
+  EXPECT_EQ(app_->js("window.smokeMarker = 'still here';"
+                     "location.href = 'file:///etc/hostname';"
+                     "return true;"),
+            json::Value(true));
+  EXPECT_EQ(app_->js("const link = document.createElement('a');"
+                     "link.href = " +
+                     js_string(server->url("/")) +
+                     "; document.body.append(link); link.click();"
+                     "window.open(" +
+                     js_string(server->url("/popup")) +
+                     ");"
+                     "await new Promise((done) => setTimeout(done, 500));"
+                     "return [location.href, window.smokeMarker];"),
+            parsed(R"(["tolvane://localhost/", "still here"])"));
+  // The engine may open a connection ahead of a navigation; no request is ever sent on it.
+  EXPECT_TRUE(server->requests().empty());
+}
+
 TEST_F(DesktopSmokeTest, RefusesCommandsOutsideTheTable) {
   for (const std::string name :
        {"no_such_command", "Quit_app", "quit_app ", "plugin:shell|execute"}) {
