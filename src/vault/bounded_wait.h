@@ -1,47 +1,51 @@
-// Waiting for asynchronous GLib calls without ever waiting too long. A Secret Service that does
-// not answer, or a prompt nobody answers, must not hold a thread forever: every call runs on a
-// private main context and is cancelled once the operation's deadline has passed.
+// Waiting for work handed to another thread without ever waiting too long. A Secret Service that
+// does not answer, or a prompt nobody answers, must not hold the caller forever: at the deadline
+// the caller cancels the work and leaves, and the work still ends on its own thread, where what
+// it holds is freed.
 #pragma once
 
 #include <gio/gio.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
-#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
 
 namespace vault::detail {
 
-struct ObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
-template <class T>
-using Owned = std::unique_ptr<T, ObjectUnref>;
+// What a call hands back: its bytes, or nothing when it failed.
+using Answer = std::optional<std::string>;
 
-// One operation's deadline and the private context its calls finish on. The context is this
-// thread's default from construction to destruction, so the object stays on the thread that
-// made it and objects of this kind end in the reverse order of their making.
-class BoundedWait {
+// One call's answer, passed from the thread doing the work to the thread waiting for it. Both
+// hold it (through a shared pointer), so whichever lets go last frees it.
+class Landing {
  public:
-  explicit BoundedWait(std::chrono::milliseconds limit);
-  ~BoundedWait();
-  BoundedWait(const BoundedWait&) = delete;
-  BoundedWait& operator=(const BoundedWait&) = delete;
+  Landing();
+  ~Landing();
+  Landing(const Landing&) = delete;
+  Landing& operator=(const Landing&) = delete;
 
-  // Cancelled when the deadline passes; every call of the operation takes it.
+  // Cancelled when the caller gives up; the work's calls take it.
   GCancellable* cancellable() const { return cancellable_; }
 
-  using Start = std::function<void(GAsyncReadyCallback done, gpointer data)>;
-  // Starts a call and waits for its result; null when the deadline passed first and the call did
-  // not end even after its cancellation.
-  Owned<GAsyncResult> run(const Start& start);
+  // The worker's side; only the first answer counts.
+  void land(Answer answer);
+
+  // The caller's side: the answer, waited for until the deadline. When none has come by then,
+  // cancels the work, calls give_up, and waits a short grace for the work to end; nothing when
+  // it still has not.
+  Answer wait(std::chrono::steady_clock::time_point deadline, const std::function<void()>& give_up);
 
  private:
-  struct Landing;
-  void iterate_until(const Landing& landing, std::chrono::steady_clock::time_point until);
+  bool wait_until(std::unique_lock<std::mutex>& lock, std::chrono::steady_clock::time_point until);
 
-  GMainContext* context_;
   GCancellable* cancellable_;
-  std::chrono::steady_clock::time_point deadline_;
+  std::mutex mutex_;
+  std::condition_variable landed_signal_;
+  bool landed_ = false;
+  Answer answer_;
 };
 
 }  // namespace vault::detail

@@ -31,8 +31,8 @@ inline constexpr const char* kWriteFailed =
 // For callers that run the work elsewhere: the work could not be joined.
 inline constexpr const char* kNotCompleted = "Güvenli depo işlemi tamamlanamadı.";
 
-// An open handle on one item's address in the store. It is used on the thread that opened it
-// and ends there; the wait limit it was opened with covers everything done through it.
+// An open handle on one item's address in the store. The wait limit it was opened with covers
+// everything done through it.
 class Entry {
  public:
   Entry(Entry&&) noexcept;
@@ -56,8 +56,9 @@ class Entry {
   std::unique_ptr<Handle> handle_;
 };
 
-// Checks the reference rule (kInvalidReference), then opens a session with the store
-// (kStoreUnavailable when it cannot be reached in time).
+// Checks the reference rule (kInvalidReference), then makes sure the process's one session with
+// the store is open (kStoreUnavailable when it cannot be reached in time). That session is kept
+// for later calls; one that cannot be opened is tried again on the next call.
 tolvane::Result<Entry> entry(std::string_view service, std::string_view reference,
                              std::chrono::milliseconds wait_limit = kWaitLimit);
 

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "vault/vault.h"
@@ -91,6 +92,37 @@ inline void lock_default_collection() {
   g_list_free(objects);
   g_object_unref(collection);
   g_object_unref(service_object);
+}
+
+// How many sessions the Secret Service holds open, for every client on the bus: the children of
+// its session path.
+inline int count_sessions() {
+  GError* error = nullptr;
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  EXPECT_NE(bus, nullptr);
+  if (bus == nullptr) {
+    g_error_free(error);
+    return -1;
+  }
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.secrets", "/org/freedesktop/secrets/session",
+      "org.freedesktop.DBus.Introspectable", "Introspect", nullptr, G_VARIANT_TYPE("(s)"),
+      G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
+  g_object_unref(bus);
+  EXPECT_NE(reply, nullptr);
+  if (reply == nullptr) {
+    g_error_free(error);
+    return -1;
+  }
+  const gchar* xml = nullptr;
+  g_variant_get(reply, "(&s)", &xml);
+  int count = 0;
+  for (const gchar* at = std::strstr(xml, "<node name="); at != nullptr;
+       at = std::strstr(at + 1, "<node name=")) {
+    ++count;
+  }
+  g_variant_unref(reply);
+  return count;
 }
 
 }  // namespace vault_test

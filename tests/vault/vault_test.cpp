@@ -1,6 +1,7 @@
 // The credential store against a private, unlocked gnome-keyring.
 #include "vault/vault.h"
 
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -172,6 +173,36 @@ TEST_F(VaultStore, ConcurrentCallsEachGetTheirAnswer) {
   for (const std::string& failure : failures) EXPECT_EQ(failure, "");
   // Writers racing on one reference still leave one item.
   EXPECT_EQ(count_items("zintu.thread.shared"), 1);
+}
+
+// Every call goes through one session with the store: a session per call would pile up on the
+// daemon (and in this process) for as long as the process lives.
+TEST_F(VaultStore, ManyCallsShareOneSession) {
+  // Held as the application holds its session bus connection: sessions on it last as long.
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  ASSERT_NE(bus, nullptr);
+  ASSERT_TRUE(vault::set_secret(kService, "zintu.var.session", "kept"));
+  ASSERT_TRUE(vault::get_secret(kService, "zintu.var.session"));
+  const int before = vault_test::count_sessions();
+
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 50;
+  std::vector<std::thread> threads;
+  std::vector<int> failures(kThreads, 0);
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &failures] {
+      const std::string own = "zintu.session." + std::to_string(t);
+      for (int round = 0; round < kRounds; ++round) {
+        auto read = vault::get_secret(kService, "zintu.var.session");
+        if (!read || *read != "kept") ++failures[t];
+        if (round % 10 == 0 && !vault::set_secret(kService, own, "v")) ++failures[t];
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (const int failed : failures) EXPECT_EQ(failed, 0);
+  EXPECT_EQ(vault_test::count_sessions(), before);
+  g_object_unref(bus);
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+// The process's one connection to the Secret Service. A single vault thread, started on first
+// use and run for the life of the process, holds one opened service (and with it one session on
+// the store) and does every call on it; callers hand their calls over and wait no longer than
+// their deadline. A service that cannot be opened is tried again on the next call; one whose
+// owner left the bus is dropped and opened afresh when next needed.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "vault/bounded_wait.h"
+
+namespace vault::detail {
+
+enum class Operation {
+  open,    // only makes sure the service is open
+  lookup,  // the item's bytes
+  store,   // writes `value` into the item
+};
+
+struct Request {
+  Operation operation;
+  std::string service;
+  std::string reference;
+  std::string value;
+};
+
+// Does the request on the vault thread; the answer, or nothing when it failed or did not end by
+// the deadline.
+Answer perform(Request request, std::chrono::steady_clock::time_point deadline);
+
+}  // namespace vault::detail
