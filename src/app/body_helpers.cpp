@@ -28,14 +28,24 @@ void with_data_directory(
   answer(call, work(*directory));
 }
 
-void on_blocking_pool(Invocation& call, asio::thread_pool& pool, std::string not_joined,
-                      std::function<tolvane::Result<json::Value>()> work) {
+namespace {
+
+void resolve(shell::Reply& reply, const json::Value& value) {
+  reply.resolve(value);
+}
+void resolve(shell::Reply& reply, std::string json_text) {
+  reply.resolve_json(std::move(json_text));
+}
+
+template <class Answer>
+void post_blocking(Invocation& call, asio::thread_pool& pool, std::string not_joined,
+                   std::function<tolvane::Result<Answer>()> work) {
   auto reply = std::make_shared<shell::Reply>(std::move(call.reply));
   asio::post(pool, [reply, not_joined = std::move(not_joined), work = std::move(work)] {
     try {
       auto outcome = work();
       if (outcome) {
-        reply->resolve(*outcome);
+        resolve(*reply, std::move(*outcome));
       } else {
         reply->reject(outcome.error());
       }
@@ -43,6 +53,18 @@ void on_blocking_pool(Invocation& call, asio::thread_pool& pool, std::string not
       reply->reject(not_joined);
     }
   });
+}
+
+}  // namespace
+
+void on_blocking_pool(Invocation& call, asio::thread_pool& pool, std::string not_joined,
+                      std::function<tolvane::Result<json::Value>()> work) {
+  post_blocking(call, pool, std::move(not_joined), std::move(work));
+}
+
+void on_blocking_pool(Invocation& call, asio::thread_pool& pool, std::string not_joined,
+                      std::function<tolvane::Result<std::string>()> work) {
+  post_blocking(call, pool, std::move(not_joined), std::move(work));
 }
 
 }  // namespace app

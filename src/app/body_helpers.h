@@ -27,4 +27,8 @@ void with_data_directory(
 void on_blocking_pool(Invocation& call, asio::thread_pool& pool, std::string not_joined,
                       std::function<tolvane::Result<json::Value>()> work);
 
+// The same for work whose reply is already written as JSON text (members in a fixed order).
+void on_blocking_pool(Invocation& call, asio::thread_pool& pool, std::string not_joined,
+                      std::function<tolvane::Result<std::string>()> work);
+
 }  // namespace app

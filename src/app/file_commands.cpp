@@ -1,8 +1,5 @@
 #include "app/file_commands.h"
 
-#include <asio/post.hpp>
-#include <memory>
-
 #include "app/body_helpers.h"
 #include "uploads/file_commands.h"
 
@@ -34,20 +31,13 @@ uploads::Dialogs shell_dialogs(shell::App& app) {
 
 // The picked file goes out as JSON text written here, so its members keep their order.
 void pick_upload(Invocation& call, asio::thread_pool& blocking) {
-  auto reply = std::make_shared<shell::Reply>(std::move(call.reply));
-  asio::post(blocking,
-             [reply, dialogs = shell_dialogs(*call.app), &allowed = call.state.allowed_files] {
-               try {
-                 auto picked = uploads::pick_upload(dialogs, allowed);
-                 if (picked.ok()) {
-                   reply->resolve_json(uploads::write_picked_file(*picked));
-                 } else {
-                   reply->reject(picked.error());
-                 }
-               } catch (...) {
-                 reply->reject(kPickFailed);
-               }
-             });
+  on_blocking_pool(call, blocking, kPickFailed,
+                   [dialogs = shell_dialogs(*call.app),
+                    &allowed = call.state.allowed_files]() -> tolvane::Result<std::string> {
+                     auto picked = uploads::pick_upload(dialogs, allowed);
+                     if (!picked.ok()) return tolvane::fail(picked.error());
+                     return uploads::write_picked_file(*picked);
+                   });
 }
 
 using Save = tolvane::Result<bool> (*)(const uploads::Dialogs&, std::string_view, std::string_view);
