@@ -2,6 +2,11 @@
 
 #include <curl/curl.h>
 
+#include <ctime>
+#include <variant>
+
+#include "engine/cookie_match.h"
+
 namespace engine {
 namespace {
 
@@ -35,6 +40,29 @@ CookieJar::CookieJar() : share_(curl_share_init()) {
 
 CookieJar::~CookieJar() {
   curl_share_cleanup(share_);
+}
+
+std::optional<std::string> CookieJar::header_for(const url::Url& target) const {
+  std::vector<std::string> lines;
+  {
+    JarHandle handle(share_);
+    curl_slist* list = nullptr;
+    if (curl_easy_getinfo(handle.easy, CURLINFO_COOKIELIST, &list) == CURLE_OK) {
+      for (curl_slist* item = list; item != nullptr; item = item->next)
+        lines.emplace_back(item->data);
+    }
+    curl_slist_free_all(list);
+  }
+  if (lines.empty()) return std::nullopt;
+  CookieTarget where;
+  where.host = url::hostname(target);
+  where.host_is_ip = target.host && (std::holds_alternative<url::Ipv4Address>(*target.host) ||
+                                     std::holds_alternative<url::Ipv6Address>(*target.host));
+  where.path = url::pathname(target);
+  // Secure cookies go to https and, as in browsers, to the loopback host.
+  where.secure = target.scheme == "https" || where.host == "localhost" ||
+                 where.host == "127.0.0.1" || where.host == "[::1]";
+  return cookie_header(lines, where, static_cast<std::int64_t>(std::time(nullptr)));
 }
 
 void CookieJar::store(const std::vector<std::string>& cookie_lines) {

@@ -4,8 +4,11 @@
 
 #include <array>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "url/url.h"
 
 typedef void CURLSH;
 
@@ -18,10 +21,11 @@ class CookieJar {
   CookieJar(const CookieJar&) = delete;
   CookieJar& operator=(const CookieJar&) = delete;
 
-  // The share handle a transfer attaches to read and store the jar's cookies.
-  CURLSH* share() const { return share_; }
+  // The cookie header value a request to `target` carries, or nothing when no cookie applies.
+  std::optional<std::string> header_for(const url::Url& target) const;
 
-  // Adds cookies given as the client's cookie-list lines (Netscape format).
+  // Adds cookies given as the client's cookie-list lines (Netscape format). A line that has
+  // expired replaces the cookie it names, which removes it.
   void store(const std::vector<std::string>& cookie_lines);
 
  private:

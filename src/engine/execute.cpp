@@ -92,8 +92,7 @@ asio::awaitable<Result<std::optional<std::string>>> build_body(RequestInput& inp
     auto writer = co_await std::move(building);
     if (!writer) co_return tolvane::Error{writer.error()};
     headers.emplace_back("content-type", writer->content_type());
-    auto regrouped = prepare_headers(headers);
-    if (regrouped) headers = std::move(*regrouped);
+    headers = group_by_name(std::move(headers));
     body = writer->finish();
   }
   co_return body;
@@ -157,8 +156,14 @@ asio::awaitable<Result<ResponseOutput>> execute_session(RequestInput input,
   auto body = co_await std::move(building);
   if (!body) co_return tolvane::Error{body.error()};
 
-  WireRequest wire{input.method, {}, std::move(*headers), std::move(*body),
-                   {},           {}, (*client)->jar,      (*client)->trusted_roots.get()};
+  WireRequest wire;
+  wire.method = std::move(input.method);
+  wire.headers = std::move(*headers);
+  wire.body = std::move(*body);
+  wire.jar = (*client)->jar;
+  wire.trusted_roots = (*client)->trusted_roots.get();
+  // A cookie header of the request's own goes out alone.
+  const bool jar_cookies = wire.jar && first_header(wire.headers, "cookie") == nullptr;
   const auto start = Clock::now();
   const auto deadline = start + std::chrono::seconds(input.timeout);
   std::vector<url::Url> requested{*target};
@@ -167,10 +172,14 @@ asio::awaitable<Result<ResponseOutput>> execute_session(RequestInput input,
     auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (remaining.count() <= 0) co_return fail(Failure::Timeout);
     wire.url = url::href(current, /*exclude_fragment=*/true);
+    wire.host = url::host(current);
+    if (jar_cookies) wire.cookies = wire.jar->header_for(current);
     wire.timeout = remaining;
     wire.connect_timeout =
         std::min<std::chrono::milliseconds>((*client)->connect_timeout, remaining);
-    auto sending = runtime.transport->async_send(wire, asio::use_awaitable);
+    // Without redirects to follow this is the only hop, so the request moves into the transfer.
+    auto sending = runtime.transport->async_send(
+        (*client)->follow_redirects ? wire : std::move(wire), asio::use_awaitable);
     WireResponse response = co_await std::move(sending);
     switch (response.kind) {
       case WireResponse::Kind::Cancelled:

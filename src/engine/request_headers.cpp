@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/messages.h"
 
@@ -22,15 +24,23 @@ bool is_valid_header_value(std::string_view value) {
   });
 }
 
-HeaderList group_by_name(const HeaderList& pairs) {
+HeaderList group_by_name(HeaderList pairs) {
+  // Each pair's group is the index of its name's first occurrence; a stable sort by group then
+  // keeps the arrival order inside each group, in linear time for the lookups.
+  std::unordered_map<std::string_view, std::size_t> first_place;
+  first_place.reserve(pairs.size());
+  std::vector<std::pair<std::size_t, std::size_t>> order;  // (group, position)
+  order.reserve(pairs.size());
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    auto [found, added] = first_place.try_emplace(pairs[i].first, first_place.size());
+    order.emplace_back(found->second, i);
+  }
+  if (first_place.size() == pairs.size()) return pairs;  // no name repeats
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   HeaderList grouped;
   grouped.reserve(pairs.size());
-  for (const auto& pair : pairs) {
-    // After the last pair already holding this name, or at the end for a new name.
-    auto last = std::find_if(grouped.rbegin(), grouped.rend(),
-                             [&pair](const auto& held) { return held.first == pair.first; });
-    grouped.insert(last == grouped.rend() ? grouped.end() : last.base(), pair);
-  }
+  for (const auto& [group, position] : order) grouped.push_back(std::move(pairs[position]));
   return grouped;
 }
 
@@ -46,7 +56,7 @@ tolvane::Result<HeaderList> prepare_headers(const HeaderList& headers) {
     }
     lowered.emplace_back(std::move(lower), value);
   }
-  return group_by_name(lowered);
+  return group_by_name(std::move(lowered));
 }
 
 }  // namespace engine

@@ -15,7 +15,7 @@ bool is_token(std::string_view text);
 bool is_valid_header_value(std::string_view value);
 
 // Moves the values of a repeated name next to its first occurrence, keeping their order.
-HeaderList group_by_name(const HeaderList& pairs);
+HeaderList group_by_name(HeaderList pairs);
 
 // Validates every pair in list order (the first bad name or value fails, named by the header's
 // name as given), lower-cases the names and groups the values of a repeated name at the place of

@@ -2,14 +2,18 @@
 
 #include <curl/curl.h>
 #include <openssl/ssl.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <asio/posix/stream_descriptor.hpp>
 #include <charconv>
+#include <new>
 #include <optional>
+#include <utility>
 
 #include "engine/body_capture.h"
 #include "engine/cookie_jar.h"
+#include "engine/cookie_match.h"
 #include "engine/curl_global.h"
 #include "engine/limits.h"
 #include "engine/request_headers.h"
@@ -88,16 +92,22 @@ struct Transport::Transfer {
   CURL* easy = nullptr;
   curl_slist* header_list = nullptr;
   WireRequest request;
-  bool own_cookie_header = false;
   char error_text[CURL_ERROR_SIZE] = {};
   std::unique_ptr<Completion> completion;
 
-  // The response head being read; a 1xx head is replaced by the next one.
-  std::uint16_t status = 0;
-  HeaderList raw_headers;  // names lower-case, in arrival order
-  bool head_done = false;
+  // Where the header callback is: the client hands over each head's status line first, then its
+  // fields, then a blank line; an interim (1xx) head is followed by the next head. Lines after
+  // the final head are trailer fields, which are not part of the response.
+  enum class Head { StatusLine, Fields, Done };
+  Head head = Head::StatusLine;
+  HeaderList raw_headers;  // the current head's fields: names lower-case, in arrival order
   std::optional<BodyCapture> capture;
   std::string body_error;
+  // Cookies the response set, as the client's cookie-list lines, the last word on each cookie
+  // kept; an expired one removes the cookie from the jar.
+  std::vector<std::string> set_cookies;
+  std::unordered_map<std::string, std::size_t> set_cookie_places;
+  std::size_t set_cookie_lines = 0;
 
   ~Transfer() {
     if (easy != nullptr) curl_easy_cleanup(easy);
@@ -116,7 +126,11 @@ struct Transport::Transfer {
   // cookies of an earlier transfer); takes ownership of it.
   bool configure(CURL* handle);
   void on_header_line(std::string_view line);
+  void on_field(std::string_view line);
+  void note_set_cookie();
   std::size_t on_body(std::string_view chunk);
+  // The status of the head read last, as the client read it from its status line.
+  long status_code() const;
   // The Content-Encoding value when the head has exactly one, else "".
   std::string content_encoding() const;
   // The Content-Length value, 0 when absent or unreadable.
@@ -124,22 +138,32 @@ struct Transport::Transfer {
   WireResponse outcome(CURLcode code);
 };
 
+long Transport::Transfer::status_code() const {
+  long code = 0;
+  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+  return code;
+}
+
 void Transport::Transfer::on_header_line(std::string_view line) {
-  if (line.starts_with("HTTP/")) {  // a status line starts a new head
-    status = 0;
-    raw_headers.clear();
-    auto space = line.find(' ');
-    if (space != std::string_view::npos && line.size() >= space + 4) {
-      auto code = line.substr(space + 1, 3);
-      status = static_cast<std::uint16_t>((code[0] - '0') * 100 + (code[1] - '0') * 10 +
-                                          (code[2] - '0'));
-    }
-    return;
+  switch (head) {
+    case Head::StatusLine:  // the client has read the status itself
+      raw_headers.clear();
+      head = Head::Fields;
+      return;
+    case Head::Done:  // a trailer field
+      return;
+    case Head::Fields:
+      break;
   }
   if (trim(line).empty()) {
-    if (status >= 200 || status < 100 || status == 101) head_done = true;
+    long status = status_code();
+    head = status >= 100 && status < 200 && status != 101 ? Head::StatusLine : Head::Done;
     return;
   }
+  on_field(line);
+}
+
+void Transport::Transfer::on_field(std::string_view line) {
   if ((line.front() == ' ' || line.front() == '\t') && !raw_headers.empty()) {
     raw_headers.back().second += " " + std::string(trim(line));  // a folded continuation
     return;
@@ -147,6 +171,26 @@ void Transport::Transfer::on_header_line(std::string_view line) {
   auto colon = line.find(':');
   if (colon == std::string_view::npos) return;
   raw_headers.emplace_back(lower(line.substr(0, colon)), std::string(trim(line.substr(colon + 1))));
+  if (request.jar && raw_headers.back().first == "set-cookie") note_set_cookie();
+}
+
+// The client has just taken the cookie into this transfer's own store, where a later cookie of
+// the same response would sweep an expired one away unseen, so the store is read after each
+// line. The client takes at most 50 cookies from one response; later lines change nothing.
+void Transport::Transfer::note_set_cookie() {
+  constexpr std::size_t kClientCookiesPerResponse = 50;
+  if (++set_cookie_lines > kClientCookiesPerResponse) return;
+  curl_slist* list = nullptr;
+  if (curl_easy_getinfo(easy, CURLINFO_COOKIELIST, &list) != CURLE_OK) return;
+  for (curl_slist* item = list; item != nullptr; item = item->next) {
+    auto [place, added] = set_cookie_places.try_emplace(cookie_key(item->data), set_cookies.size());
+    if (added) {
+      set_cookies.emplace_back(item->data);
+    } else {
+      set_cookies[place->second] = item->data;
+    }
+  }
+  curl_slist_free_all(list);
 }
 
 std::string Transport::Transfer::content_encoding() const {
@@ -192,9 +236,10 @@ WireResponse Transport::Transfer::outcome(CURLcode code) {
     }
     if (body_error.empty()) {
       response.kind = WireResponse::Kind::Response;
-      response.status = status;
-      response.headers = group_by_name(raw_headers);
-      if (BodyCapture::decodes(content_encoding())) {
+      response.status = static_cast<std::uint16_t>(status_code());
+      const bool decoded = BodyCapture::decodes(content_encoding());
+      response.headers = group_by_name(std::move(raw_headers));
+      if (decoded) {
         // The body arrives decoded, so its coding and length no longer describe it.
         std::erase_if(response.headers, [](const auto& pair) {
           return pair.first == "content-encoding" || pair.first == "content-length";
@@ -211,7 +256,7 @@ WireResponse Transport::Transfer::outcome(CURLcode code) {
     return response;
   }
   std::string description = error_text[0] != '\0' ? error_text : curl_easy_strerror(code);
-  if (head_done) {
+  if (head == Head::Done) {
     response.kind = WireResponse::Kind::BodyFailed;
     response.detail = description;
     return response;
@@ -228,29 +273,55 @@ bool has_header(const HeaderList& headers, std::string_view name) {
                      [name](const auto& pair) { return pair.first == name; });
 }
 
+// Appends in constant time, where the client's own append walks the whole list each time.
+class HeaderListBuilder {
+ public:
+  HeaderListBuilder() = default;
+  HeaderListBuilder(const HeaderListBuilder&) = delete;
+  HeaderListBuilder& operator=(const HeaderListBuilder&) = delete;
+  ~HeaderListBuilder() { curl_slist_free_all(head_); }
+
+  void add(const std::string& line) {
+    curl_slist* item = curl_slist_append(nullptr, line.c_str());
+    if (item == nullptr) throw std::bad_alloc();
+    (tail_ == nullptr ? head_ : tail_->next) = item;
+    tail_ = item;
+  }
+  curl_slist* release() { return std::exchange(head_, nullptr); }
+
+ private:
+  curl_slist* head_ = nullptr;
+  curl_slist* tail_ = nullptr;
+};
+
 // The client's header list syntax: "name: value", or "name;" for an empty value (a bare
 // "name:" would remove the header instead); "name:" removes a header the client adds itself.
+// The headers the client would add with capitals are given here in lower case instead.
 curl_slist* header_list_for(const WireRequest& request) {
-  curl_slist* list = nullptr;
-  auto add = [&list](const std::string& line) { list = curl_slist_append(list, line.c_str()); };
+  HeaderListBuilder list;
+  // The client writes its own host header, or any given one, as "Host:"; it leaves a given one
+  // alone only once its own is removed, and it looks no further than the first.
+  list.add("Host:");
+  if (!has_header(request.headers, "host")) list.add("host: " + request.host);
+  if (request.cookies) list.add("cookie: " + *request.cookies);
   for (const auto& [name, value] : request.headers)
-    add(value.empty() ? name + ";" : name + ": " + value);
-  if (!has_header(request.headers, "accept")) add("accept: */*");
-  if (!has_header(request.headers, "accept-encoding")) add("accept-encoding: gzip,deflate,br");
-  if (!has_header(request.headers, "content-type")) add("content-type:");  // no default type
-  if (!has_header(request.headers, "expect")) add("expect:");
-  return list;
+    list.add(value.empty() ? name + ";" : name + ": " + value);
+  if (!has_header(request.headers, "accept")) list.add("accept: */*");
+  if (!has_header(request.headers, "accept-encoding")) list.add("accept-encoding: gzip,deflate,br");
+  // A HEAD request goes out without its body.
+  if (request.body && request.method != "HEAD" && !has_header(request.headers, "content-length") &&
+      !has_header(request.headers, "transfer-encoding")) {
+    list.add("content-length: " + std::to_string(request.body->size()));
+  }
+  if (!has_header(request.headers, "content-type")) list.add("content-type:");  // no default type
+  if (!has_header(request.headers, "expect")) list.add("expect:");
+  list.add("proxy-connection:");  // the client's own, for plain HTTP through a proxy, is not sent
+  return list.release();
 }
 
-std::vector<std::string> received_cookies(CURL* easy) {
-  curl_slist* list = nullptr;
-  std::vector<std::string> lines;
-  if (curl_easy_getinfo(easy, CURLINFO_COOKIELIST, &list) == CURLE_OK) {
-    for (curl_slist* item = list; item != nullptr; item = item->next)
-      lines.emplace_back(item->data);
-  }
-  curl_slist_free_all(list);
-  return lines;
+// Every socket the client opens is closed on exec, so no connection outlives a restart.
+curl_socket_t open_socket(void*, curlsocktype, curl_sockaddr* address) {
+  return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
 }
 
 }  // namespace
@@ -259,7 +330,6 @@ bool Transport::Transfer::configure(CURL* handle) {
   easy = handle;
   if (easy == nullptr) return false;
   header_list = header_list_for(request);
-  own_cookie_header = has_header(request.headers, "cookie");
   auto ms = [](std::chrono::milliseconds d) {
     return static_cast<long>(std::max<std::int64_t>(d.count(), 1));
   };
@@ -269,6 +339,8 @@ bool Transport::Transfer::configure(CURL* handle) {
   curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, open_socket);
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, ms(request.timeout));
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, ms(request.connect_timeout));
   curl_easy_setopt(easy, CURLOPT_MAXAGE_CONN, 60L);
@@ -293,12 +365,9 @@ bool Transport::Transfer::configure(CURL* handle) {
                      static_cast<curl_off_t>(request.body->size()));
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body->data());
   }
-  if (request.jar) {
-    // A request with a cookie header of its own sends it alone; the cookies it receives still
-    // reach the jar, copied from this transfer's private store when it ends.
-    if (!own_cookie_header) curl_easy_setopt(easy, CURLOPT_SHARE, request.jar->share());
-    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
-  }
+  // The response's cookies land in a store of this transfer's own, which sends nothing, and
+  // reach the jar when the transfer ends.
+  if (request.jar) curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
   return true;
 }
 
@@ -341,7 +410,12 @@ std::uint64_t Transport::start(WireRequest request, std::unique_ptr<Completion> 
   transfer->id = next_id_++;
   std::uint64_t id = transfer->id;
   asio::post(strand_, [this, transfer = std::move(transfer)]() mutable {
-    if (!transfer->configure(curl_easy_init())) {
+    bool configured = false;
+    try {
+      configured = transfer->configure(curl_easy_init());
+    } catch (const std::bad_alloc&) {  // a header list too long for memory fails this transfer
+    }
+    if (!configured) {
       WireResponse failed;
       failed.kind = WireResponse::Kind::Unanswered;
       transfer->completion->complete(std::move(failed));
@@ -441,8 +515,8 @@ void Transport::collect_finished() {
     if (found == active_.end()) continue;
     std::unique_ptr<Transfer> transfer = std::move(found->second);
     active_.erase(found);
-    if (transfer->request.jar && transfer->own_cookie_header) {
-      transfer->request.jar->store(received_cookies(transfer->easy));
+    if (transfer->request.jar && !transfer->set_cookies.empty()) {
+      transfer->request.jar->store(transfer->set_cookies);
     }
     transfer->completion->complete(transfer->outcome(code));
   }

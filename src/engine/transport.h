@@ -33,15 +33,19 @@ class CookieJar;
 // never the client library's own CA file or directory; `roots` must outlive its transfers.
 void verify_against(CURL* easy, x509_store_st* roots);
 
-// What to send: every header already final (names lower-case, in wire order).
+// What to send: every header already final (names lower-case, in wire order). The client adds
+// host, the jar's cookies, accept, accept-encoding and content-length, lower-case too, each only
+// when the request lacks it.
 struct WireRequest {
   std::string method;
-  std::string url;  // serialised absolute URL
+  std::string url;   // serialised absolute URL
+  std::string host;  // the host header's value: the URL's host and its port when not the default
   HeaderList headers;
+  std::optional<std::string> cookies;  // the jar's cookie header value for this URL
   std::optional<std::string> body;
   std::chrono::milliseconds timeout{0};  // the whole request, head and body included
   std::chrono::milliseconds connect_timeout{0};
-  std::shared_ptr<CookieJar> jar;          // null: cookies neither sent nor stored
+  std::shared_ptr<CookieJar> jar;          // stores the cookies the response sets; may be null
   x509_store_st* trusted_roots = nullptr;  // verifies servers; kept alive by the caller's client
 };
 
