@@ -43,7 +43,7 @@ void BM_ExecuteSession(benchmark::State& state) {
             input.url = url;
             input.timeout = 30;
             auto exchange = engine::execute_session(std::move(input), nullptr,
-                                                    {&transport, blocking.get_executor()});
+                                                    {&transport, blocking.get_executor(), nullptr});
             auto result = co_await std::move(exchange);
             ok = result.ok() && result->size == 1024;
           }

@@ -58,12 +58,12 @@ struct Send {
 };
 
 // Step 6: the first of cancellation, the exchange and the send's own timer decides.
-asio::awaitable<Outcome> race(SendRuntime& runtime, engine::RequestInput input,
+asio::awaitable<Outcome> race(engine::Runtime exchanges, engine::RequestInput input,
                               std::shared_ptr<engine::CookieJar> jar,
                               std::shared_ptr<CancelToken> token, asio::steady_timer& own_timer) {
   using namespace asio::experimental::awaitable_operators;
   auto exchange = [&]() -> asio::awaitable<std::optional<Outcome>> {
-    auto sending = engine::execute_session(std::move(input), jar, runtime.for_exchanges());
+    auto sending = engine::execute_session(std::move(input), jar, exchanges);
     co_return co_await std::move(sending);
   };
   auto expiry = [&]() -> asio::awaitable<void> {
@@ -136,7 +136,8 @@ asio::awaitable<void> run_send(SendRuntime& runtime, State& state, Send send) {
   const auto seconds = std::clamp<std::uint64_t>(send.input.timeout, 1, 300);
   asio::steady_timer own_timer(executor, std::chrono::seconds(seconds));
 
-  auto racing = race(runtime, std::move(send.input), std::move(jar), token, own_timer);
+  auto exchanges = runtime.for_exchanges(uploads::opened_file_check(state.allowed_files));
+  auto racing = race(std::move(exchanges), std::move(send.input), std::move(jar), token, own_timer);
   Outcome outcome = co_await std::move(racing);
   {
     auto requests = state.requests.lock();

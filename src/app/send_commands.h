@@ -6,6 +6,7 @@
 #include <asio/thread_pool.hpp>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "app/commands.h"
 #include "engine/execute.h"
@@ -37,7 +38,9 @@ struct SendRuntime {
   asio::thread_pool blocking{2};
   engine::Transport transport{workers.get_executor()};
 
-  engine::Runtime for_exchanges() { return {&transport, blocking.get_executor()}; }
+  engine::Runtime for_exchanges(engine::UploadCheck upload_check) {
+    return {&transport, blocking.get_executor(), std::move(upload_check)};
+  }
 };
 
 std::map<std::string, Body, std::less<>> send_bodies(SendRuntime& runtime);

@@ -44,10 +44,10 @@ const std::string* first_header(const HeaderList& headers, std::string_view name
   return found == headers.end() ? nullptr : &found->second;
 }
 
-// The multipart body of the enabled parts, checking the declared file sizes against the total
-// before any file of a part is read.
+// The multipart body of the enabled parts, checking each file's size against the total before
+// any byte of it is read.
 asio::awaitable<Result<MultipartWriter>> build_multipart(const std::vector<UploadField>& parts,
-                                                         asio::any_io_executor blocking) {
+                                                         const Runtime& runtime) {
   MultipartWriter writer;
   std::uint64_t total = 0;
   for (const auto& part : parts) {
@@ -57,17 +57,15 @@ asio::awaitable<Result<MultipartWriter>> build_multipart(const std::vector<Uploa
       continue;
     }
     if (!part.path) co_return fail(Failure::FileNotChosen);
-    auto stat_file =
-        run_blocking(blocking, [path = *part.path] { return upload_size_blocking(path); });
-    auto size = co_await std::move(stat_file);
-    if (!size) co_return tolvane::Error{size.error()};
-    total += *size;
-    if (total > kMultipartTotalLimit) co_return fail(Failure::UploadTotalTooLarge);
-    auto reading = read_upload(*part.path, blocking);
-    auto bytes = co_await std::move(reading);
-    if (!bytes) co_return tolvane::Error{bytes.error()};
+    auto reading = run_blocking(runtime.blocking, [path = *part.path, check = runtime.upload_check,
+                                                   room = kMultipartTotalLimit - total] {
+      return read_part_blocking(path, check, room);
+    });
+    auto file = co_await std::move(reading);
+    if (!file) co_return tolvane::Error{file.error()};
+    total += file->size;
     writer.add_file(part.key, part.filename ? *part.filename : last_path_component(*part.path),
-                    *bytes);
+                    file->bytes);
   }
   co_return writer;
 }
@@ -76,19 +74,19 @@ asio::awaitable<Result<MultipartWriter>> build_multipart(const std::vector<Uploa
 // A multipart body appends its content type to the headers.
 asio::awaitable<Result<std::optional<std::string>>> build_body(RequestInput& input,
                                                                HeaderList& headers,
-                                                               asio::any_io_executor blocking) {
+                                                               const Runtime& runtime) {
   std::optional<std::string> body;
   if (input.body) {
     if (input.body->size() > kTextBodyLimit) co_return fail(Failure::BodyTooLarge);
     body = std::move(input.body);
   }
   if (input.file_path) {
-    auto reading = read_upload(*input.file_path, blocking);
+    auto reading = read_upload(*input.file_path, runtime.upload_check, runtime.blocking);
     auto bytes = co_await std::move(reading);
     if (!bytes) co_return tolvane::Error{bytes.error()};
     body = std::move(*bytes);
   } else if (!input.multipart.empty()) {
-    auto building = build_multipart(input.multipart, blocking);
+    auto building = build_multipart(input.multipart, runtime);
     auto writer = co_await std::move(building);
     if (!writer) co_return tolvane::Error{writer.error()};
     headers.emplace_back("content-type", writer->content_type());
@@ -136,9 +134,11 @@ void drop_body(WireRequest& wire) {
 
 }  // namespace
 
-asio::awaitable<Result<std::string>> read_upload(std::string path, asio::any_io_executor blocking) {
-  auto reading =
-      run_blocking(blocking, [path = std::move(path)] { return read_upload_blocking(path); });
+asio::awaitable<Result<std::string>> read_upload(std::string path, UploadCheck check,
+                                                 asio::any_io_executor blocking) {
+  auto reading = run_blocking(blocking, [path = std::move(path), check = std::move(check)] {
+    return read_upload_blocking(path, check);
+  });
   co_return co_await std::move(reading);
 }
 
@@ -152,7 +152,7 @@ asio::awaitable<Result<ResponseOutput>> execute_session(RequestInput input,
   if (!client) co_return tolvane::Error{client.error()};
   auto headers = prepare_headers(input.headers);
   if (!headers) co_return tolvane::Error{headers.error()};
-  auto building = build_body(input, *headers, runtime.blocking);
+  auto building = build_body(input, *headers, runtime);
   auto body = co_await std::move(building);
   if (!body) co_return tolvane::Error{body.error()};
 

@@ -35,6 +35,8 @@ std::string message(Failure failure, std::string_view detail) {
       return "Yüklenecek dosya seçilmedi.";
     case Failure::FileNotFound:
       return "Dosya bulunamadı.";
+    case Failure::FileNotAllowed:
+      return "Dosya erişimini onaylamak için dosyayı bu uygulama oturumunda yeniden seçin.";
     case Failure::UploadTotalTooLarge:
       return "Toplam yükleme boyutu 20 MB sınırını aşıyor.";
     case Failure::FileUnreadable:

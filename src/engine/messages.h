@@ -22,6 +22,7 @@ enum class Failure {
   BodyTooLarge,         // text body above 20 MiB
   FileNotChosen,        // file part without a path
   FileNotFound,         // file part's metadata unreadable
+  FileNotAllowed,       // an opened upload file that no check lets through
   UploadTotalTooLarge,  // file parts above 20,000,000 bytes together
   FileUnreadable,
   FileInfoUnreadable,

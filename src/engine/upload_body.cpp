@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <random>
 
 #include "engine/limits.h"
@@ -13,14 +15,58 @@
 namespace engine {
 namespace {
 
-// Closes a file descriptor when it goes out of scope.
+// Opens an upload file once for everything that follows. Non-blocking, so a FIFO cannot stall
+// the open; it is refused as not regular afterwards.
 struct FileDescriptor {
-  explicit FileDescriptor(int value) : fd(value) {}
+  explicit FileDescriptor(const std::string& path)
+      : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
   ~FileDescriptor() {
     if (fd >= 0) ::close(fd);
   }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
   int fd;
 };
+
+// The check comes before anything else about the opened file is looked at, so not even the kind
+// or size of a file that may not be read shows in a message.
+tolvane::Result<void> judge(const UploadCheck& check, int fd) {
+  if (!check) return fail(Failure::FileNotAllowed);
+  return check(fd);
+}
+
+// Reads the opened file `info` describes: a regular file of at most kUploadFileLimit bytes.
+tolvane::Result<std::string> read_regular(int fd, const struct stat& info) {
+  if (!S_ISREG(info.st_mode) || static_cast<std::uint64_t>(info.st_size) > kUploadFileLimit) {
+    return fail(Failure::FileTooLargeOrNotRegular);
+  }
+  // One byte past the limit tells a file that grew after its size was read.
+  std::string bytes(static_cast<std::size_t>(info.st_size) + 1, '\0');
+  std::size_t filled = 0;
+  const std::size_t cap = kUploadFileLimit + 1;
+  while (filled < cap) {
+    if (filled == bytes.size()) bytes.resize(std::min(cap, bytes.size() * 2));
+    ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return fail(Failure::FileUnreadable);
+    }
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  if (filled >= cap) return fail(Failure::FileGrewTooLarge);
+  bytes.resize(filled);
+  return bytes;
+}
+
+// Why a part's file that could not be opened fails, in the order a part's steps run: its
+// metadata, the total, then the open.
+tolvane::Error unopened_part(const std::string& path, std::uint64_t room) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return fail(Failure::FileNotFound);
+  if (static_cast<std::uint64_t>(info.st_size) > room) return fail(Failure::UploadTotalTooLarge);
+  return fail(Failure::FileUnreadable);
+}
 
 // Field and file names in a part's header: quotation marks and line breaks percent-encoded, as
 // browsers write them.
@@ -42,38 +88,30 @@ std::string escape_name(std::string_view name) {
 
 }  // namespace
 
-tolvane::Result<std::string> read_upload_blocking(const std::string& path) {
-  // Non-blocking open, so a FIFO cannot stall the read; it is then refused as not regular.
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+tolvane::Result<std::string> read_upload_blocking(const std::string& path,
+                                                  const UploadCheck& check) {
+  FileDescriptor file(path);
   if (file.fd < 0) return fail(Failure::FileUnreadable);
+  auto allowed = judge(check, file.fd);
+  if (!allowed) return tolvane::Error{allowed.error()};
   struct stat info {};
   if (::fstat(file.fd, &info) != 0) return fail(Failure::FileInfoUnreadable);
-  if (!S_ISREG(info.st_mode) || static_cast<std::uint64_t>(info.st_size) > kUploadFileLimit) {
-    return fail(Failure::FileTooLargeOrNotRegular);
-  }
-  // One byte past the limit tells a file that grew after its size was read.
-  std::string bytes(static_cast<std::size_t>(info.st_size) + 1, '\0');
-  std::size_t filled = 0;
-  const std::size_t cap = kUploadFileLimit + 1;
-  while (filled < cap) {
-    if (filled == bytes.size()) bytes.resize(std::min(cap, bytes.size() * 2));
-    ssize_t got = ::read(file.fd, bytes.data() + filled, bytes.size() - filled);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return fail(Failure::FileUnreadable);
-    }
-    if (got == 0) break;
-    filled += static_cast<std::size_t>(got);
-  }
-  if (filled >= cap) return fail(Failure::FileGrewTooLarge);
-  bytes.resize(filled);
-  return bytes;
+  return read_regular(file.fd, info);
 }
 
-tolvane::Result<std::uint64_t> upload_size_blocking(const std::string& path) {
+tolvane::Result<PartFile> read_part_blocking(const std::string& path, const UploadCheck& check,
+                                             std::uint64_t room) {
+  FileDescriptor file(path);
+  if (file.fd < 0) return unopened_part(path, room);
+  auto allowed = judge(check, file.fd);
+  if (!allowed) return tolvane::Error{allowed.error()};
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return fail(Failure::FileNotFound);
-  return static_cast<std::uint64_t>(info.st_size);
+  if (::fstat(file.fd, &info) != 0) return fail(Failure::FileNotFound);
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+  if (size > room) return fail(Failure::UploadTotalTooLarge);
+  auto bytes = read_regular(file.fd, info);
+  if (!bytes) return tolvane::Error{bytes.error()};
+  return PartFile{size, std::move(*bytes)};
 }
 
 std::string last_path_component(std::string_view path) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -9,12 +10,44 @@
 
 namespace engine {
 
-// Reads a file to upload (symbolic links followed): only a regular file of at most 20,000,000
-// bytes, never more than that many bytes read even when the file grows meanwhile. Blocking.
-tolvane::Result<std::string> read_upload_blocking(const std::string& path);
+// Decides whether the upload file open at `fd` may be read: nothing, or the message refusing it.
+// The engine asks it right after opening a file, before anything else about the file is looked
+// at, and reads only from that descriptor, so a path that changes after the check cannot change
+// what is sent. Called on the blocking pool.
+using UploadCheck = std::function<tolvane::Result<void>(int fd)>;
 
-// The size the file system reports for `path` (links followed), or "Dosya bulunamadı.". Blocking.
-tolvane::Result<std::uint64_t> upload_size_blocking(const std::string& path);
+// Reads a file to upload as the whole body. `path` is opened once (symbolic links followed;
+// read-only, close-on-exec and non-blocking, so a FIFO cannot stall), `check` judges what was
+// opened, and only a regular file of at most 20,000,000 bytes is read, never more than that many
+// bytes even when the file grows meanwhile. Without a check no file is read. Failures, in order:
+//   "Dosya okunamadı."                                       it cannot be opened
+//   the check's message, or "Dosya erişimini onaylamak için dosyayı bu uygulama oturumunda
+//   yeniden seçin." without a check
+//   "Dosya bilgisi okunamadı."                               its metadata cannot be read
+//   "Dosya 20 MB sınırını aşıyor veya normal dosya değil."
+//   "Dosya okunamadı."                                       reading fails
+//   "Dosya 20 MB sınırını aşıyor."                           it grew past the limit
+// Blocking.
+tolvane::Result<std::string> read_upload_blocking(const std::string& path,
+                                                  const UploadCheck& check);
+
+// The file of a multipart part: its size as the opened file reported it, and its bytes.
+struct PartFile {
+  std::uint64_t size = 0;
+  std::string bytes;
+};
+
+// Reads the file of a multipart part as read_upload_blocking does, except that its size is held
+// to `room` (what the parts before it leave of the 20,000,000-byte total) before any byte is read.
+// A file that cannot be opened fails as its metadata, read by the path, decides:
+//   "Dosya bulunamadı."                               the metadata cannot be read either
+//   "Toplam yükleme boyutu 20 MB sınırını aşıyor."    its size exceeds `room`
+//   "Dosya okunamadı."                                otherwise
+// An opened file fails, in order, with the check's message, "Dosya bulunamadı." (its metadata),
+// "Toplam yükleme boyutu 20 MB sınırını aşıyor.", then as read_upload_blocking does from the
+// regular-file test on. Blocking.
+tolvane::Result<PartFile> read_part_blocking(const std::string& path, const UploadCheck& check,
+                                             std::uint64_t room);
 
 // The last component of a path as text ("" when it has none), invalid UTF-8 made U+FFFD.
 std::string last_path_component(std::string_view path);

@@ -21,11 +21,10 @@ tolvane::Result<json::Value> encode(const engine::ResponseOutput& response) {
 }  // namespace
 
 tolvane::Result<engine::RequestInput> prepare_request(const json::Value& input,
-                                                      const std::vector<std::string>& allowed) {
+                                                      const uploads::AllowedFiles& allowed) {
   auto request = engine::read_request_input(input);
   if (!request) return tolvane::fail(kInvalidRequest);
-  const uploads::AllowedFiles registry(allowed);
-  auto checked = uploads::validate(*request, registry);
+  auto checked = uploads::validate(*request, allowed);
   if (!checked) return tolvane::Error{checked.error()};
   return request;
 }
@@ -33,10 +32,13 @@ tolvane::Result<engine::RequestInput> prepare_request(const json::Value& input,
 asio::awaitable<tolvane::Result<json::Value>> headless_request(
     json::Value input, std::shared_ptr<engine::CookieJar> jar,
     const std::vector<std::string>& allowed, engine::Runtime runtime) {
-  auto request = prepare_request(input, allowed);
+  const uploads::AllowedFiles registry(allowed);
+  auto request = prepare_request(input, registry);
   if (!request) co_return tolvane::Error{request.error()};
   input = nullptr;  // the record holds its own copy of everything it needs
   if (request->cookie_mode != "session") jar.reset();
+  // The engine checks each file it opens against the same registry, which outlives the exchange.
+  runtime.upload_check = uploads::opened_file_check(registry);
   auto exchange = engine::execute_session(std::move(*request), std::move(jar), runtime);
   auto response = co_await std::move(exchange);
   if (!response) co_return tolvane::Error{response.error()};

@@ -29,7 +29,8 @@ struct Runtime {
   asio::thread_pool blocking{2};
   engine::Transport transport{loop.get_executor()};  // destroyed first, while the loop is idle
 
-  engine::Runtime for_exchanges() { return {&transport, blocking.get_executor()}; }
+  // Without an upload check: headless_request gives each request the check of its own registry.
+  engine::Runtime for_exchanges() { return {&transport, blocking.get_executor(), nullptr}; }
 };
 
 // One cookie jar per scope, created empty on the scope's first line and kept to the end.

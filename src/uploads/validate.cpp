@@ -21,4 +21,8 @@ tolvane::Result<void> validate(const engine::RequestInput& input, const AllowedF
   return allowed.admit(paths_to_check(input));
 }
 
+engine::UploadCheck opened_file_check(const AllowedFiles& allowed) {
+  return [&allowed](int fd) { return allowed.admit_open(fd); };
+}
+
 }  // namespace uploads

@@ -4,10 +4,12 @@
 #include <chrono>
 #include <filesystem>
 
+#include "../headless/scratch_dir.h"
 #include "app/send_commands.h"
 #include "dispatch_fixture.h"
 #include "json/reader.h"
 #include "support/loopback_server.h"
+#include "support/path_swapper.h"
 
 namespace {
 
@@ -151,6 +153,37 @@ TEST_F(SendTest, AFailedHistoryRecordTravelsWithTheOutcome) {
   EXPECT_TRUE(error.text.starts_with(std::string("Zaman aşımı 1–300 saniye olmalı.") +
                                      app::kHistoryNotRecorded))
       << error.text;
+}
+
+// A chosen file goes out; while a link flips between it and another file, nothing of the other
+// file does, and a send that loses the race is refused like a file never chosen.
+TEST_F(SendTest, SendsOnlyChosenFilesWhileTheirPathChanges) {
+  auto server = loopback::Server::start([](const Request&) { return Reply::make(200, "OK"); });
+  headlesstest::ScratchDir dir;
+  const std::string chosen = dir.write("chosen.bin", "chosen-bytes");
+  const std::string secret = dir.write("secret.bin", "SECRET-bytes");
+  ASSERT_TRUE(state.allowed_files.add(std::filesystem::canonical(chosen).string()).ok());
+  const auto choice = dir.path() / "choice";
+  auto upload = [&](const std::string& path) {
+    return send(R"({"id":"f","input":)" +
+                input_json(server->url(), 10, R"(,"method":"PUT","filePath":")" + path + "\"") +
+                "}");
+  };
+  Answer direct = upload(chosen);
+  ASSERT_TRUE(direct.ok) << direct.text;
+  ASSERT_EQ(server->requests().size(), 1u);
+  EXPECT_EQ(server->requests()[0].body, "chosen-bytes");
+
+  loopback::PathSwapper swapper(choice, {loopback::PathSwapper::symlink_to(chosen),
+                                         loopback::PathSwapper::symlink_to(secret)});
+  for (int i = 0; i < 300; ++i) {
+    Answer answer = upload(choice.string());
+    if (!answer.ok) {
+      ASSERT_EQ(answer.text,
+                "Dosya erişimini onaylamak için dosyayı bu uygulama oturumunda yeniden seçin.");
+    }
+  }
+  for (const auto& request : server->requests()) ASSERT_EQ(request.body, "chosen-bytes");
 }
 
 }  // namespace

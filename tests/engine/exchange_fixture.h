@@ -20,14 +20,16 @@ namespace enginetest {
 
 class Exchange {
  public:
-  Exchange() = default;
+  // Engine tests let every opened upload file through unless they give a check of their own.
+  explicit Exchange(engine::UploadCheck upload_check = [](int) { return tolvane::Result<void>{}; })
+      : upload_check_(std::move(upload_check)) {}
   ~Exchange() {
     workers_.stop();
     workers_.join();
     blocking_.join();
   }
 
-  engine::Runtime runtime() { return {&transport_, blocking_.get_executor()}; }
+  engine::Runtime runtime() { return {&transport_, blocking_.get_executor(), upload_check_}; }
 
   // Starts an exchange; its outcome arrives through the future. cancel() abandons it.
   std::future<tolvane::Result<engine::ResponseOutput>> start(
@@ -59,6 +61,7 @@ class Exchange {
   asio::thread_pool blocking_{2};
   engine::Transport transport_{workers_.get_executor()};
   asio::cancellation_signal cancel_;
+  engine::UploadCheck upload_check_;
 };
 
 inline engine::RequestInput get(std::string url, std::uint64_t timeout = 10) {

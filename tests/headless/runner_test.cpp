@@ -10,6 +10,7 @@
 #include "http_process.h"
 #include "scratch_dir.h"
 #include "support/loopback_server.h"
+#include "support/path_swapper.h"
 
 namespace {
 
@@ -301,6 +302,43 @@ TEST_F(HttpUploadTest, WithoutAllowedFilesEveryFileIsRefused) {
                                         R"({"id":3,"response":)" + ok_response(*server_, "/") +
                                         "}\n");
   EXPECT_EQ(server_->requests().size(), 1u);
+}
+
+TEST_F(HttpUploadTest, ALinkSwappedWhileRequestsRunSendsOnlyTheAllowedFile) {
+  const auto choice = dir_.path() / "choice";
+  loopback::PathSwapper swapper(choice, {loopback::PathSwapper::symlink_to(data_),
+                                         loopback::PathSwapper::symlink_to(secret_)});
+  const std::string url = server_->url("/");
+  std::string input;
+  const int lines = 600;
+  for (int i = 0; i < lines; ++i) {
+    const std::string id = "\"id\":" + std::to_string(i) + ",";
+    input +=
+        get_line(id, url,
+                 i % 2 == 0 ? file_body(choice.string())
+                            : R"(,"method":"POST","multipart":[)" + part(choice.string()) + "]");
+  }
+  auto run = run_http({"--allow-file", data_}, input);
+  EXPECT_EQ(run.status, 0);
+  std::istringstream replies(run.out);
+  int answered = 0;
+  int sent = 0;
+  for (std::string line; std::getline(replies, line); ++answered) {
+    const std::string id = "{\"id\":" + std::to_string(answered) + ",";
+    if (line.starts_with(id + "\"response\":{")) {
+      ++sent;
+    } else {
+      EXPECT_EQ(line + "\n", error_line(kNotChosen, std::to_string(answered)));
+    }
+  }
+  EXPECT_EQ(answered, lines);
+  auto requests = server_->requests();
+  ASSERT_EQ(requests.size(), static_cast<std::size_t>(sent));
+  EXPECT_GT(sent, 0);
+  for (const auto& request : requests) {
+    ASSERT_EQ(request.body.find("secret-bytes"), std::string::npos);
+    EXPECT_NE(request.body.find("file-bytes"), std::string::npos);
+  }
 }
 
 TEST(HttpRunner, StopsAtOnceWhenItsRepliesCannotBeWritten) {

@@ -1,5 +1,6 @@
 #include "uploads/file_commands.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -218,6 +219,16 @@ TEST_F(FileCommandsTest, ABrokenRegistryRefusesThePick) {
   ASSERT_EQ(admitted("/"), "Dosya kaydı kilitli.");
   choose(dir_.write("file.txt", "x"));
   EXPECT_EQ(message(uploads::pick_upload(dialogs(), allowed_)), "Dosya kaydı kilitli.");
+}
+
+TEST_F(FileCommandsTest, ABrokenRegistryRefusesAnOpenedFileEvenIfChosen) {
+  const std::string file = dir_.write("file.txt", "x");
+  ASSERT_TRUE(allowed_.add(canonical(file)).ok());
+  break_registry(allowed_);
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(message(allowed_.admit_open(fd)), "Dosya kaydı kilitli.");
+  ::close(fd);
 }
 
 TEST_F(FileCommandsTest, NamesThatAreNotUtf8AreRepliedAsTextAndRegisteredAsTheyAre) {

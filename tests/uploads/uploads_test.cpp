@@ -1,6 +1,9 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "../headless/scratch_dir.h"
 #include "uploads/allowed_files.h"
@@ -106,6 +109,65 @@ TEST_F(UploadCheckTest, CanonicalPathsAreAbsoluteAndResolved) {
   EXPECT_EQ(canonical(relative.string()), canonical(picked_));
   EXPECT_TRUE(std::filesystem::path(canonical(picked_)).is_absolute());
   EXPECT_EQ(canonical(dir_.path().string() + "/sub/."), canonical((dir_.path() / "sub").string()));
+}
+
+// A file open for one case of the descriptor check; closed with the object.
+struct OpenFile {
+  explicit OpenFile(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  ~OpenFile() {
+    if (fd >= 0) ::close(fd);
+  }
+  int fd;
+};
+
+TEST_F(UploadCheckTest, AdmitsAnOpenedFileOnlyWhileItIsAChosenFileAtItsChosenPath) {
+  namespace fs = std::filesystem;
+  const std::string hard = (dir_.path() / "hard.txt").string();
+  fs::create_hard_link(picked_, hard);
+  // A chosen file whose name is what the kernel reports for picked.txt once that is removed.
+  const std::string deleted_name = dir_.write("picked.txt (deleted)", "d");
+  const std::string moved = (dir_.path() / "moved.txt").string();
+  struct Case {
+    const char* name;
+    std::string open;
+    std::function<void()> after_open;
+    std::string expected;  // "" for success
+  };
+  const Case cases[] = {
+      {"the chosen file", picked_, [] {}, ""},
+      {"through a link to it", link_, [] {}, ""},
+      {"its link pointed elsewhere after opening", link_,
+       [&] {
+         fs::remove(link_);
+         fs::create_symlink(other_, link_);
+       },
+       ""},
+      {"never chosen", other_, [] {}, kNotChosen},
+      {"a second name of the chosen file", hard, [] {}, kNotChosen},
+      {"rewritten in place after opening", picked_, [&] { dir_.write("picked.txt", "new"); }, ""},
+      {"replaced by another file after opening", picked_,
+       [&] {
+         fs::copy_file(other_, moved);
+         fs::rename(moved, picked_);
+       },
+       kNotChosen},
+      {"moved after opening", picked_, [&] { fs::rename(picked_, moved); }, kNotChosen},
+      // The kernel then reports "picked.txt (deleted)", a chosen name of another file.
+      {"removed after opening", picked_, [&] { fs::remove(picked_); }, kNotChosen},
+  };
+  for (const auto& c : cases) {
+    // Every case starts from the same files: picked.txt, link.txt pointing at it, other.txt.
+    fs::remove(moved);
+    dir_.write("picked.txt", "p");
+    fs::remove(link_);
+    fs::create_symlink(picked_, link_);
+    const uploads::AllowedFiles allowed({canonical(picked_), canonical(deleted_name)});
+    OpenFile file(c.open);
+    ASSERT_GE(file.fd, 0) << c.name;
+    c.after_open();
+    auto admitted = allowed.admit_open(file.fd);
+    EXPECT_EQ(admitted.ok() ? "" : admitted.error(), c.expected) << c.name;
+  }
 }
 
 }  // namespace
