@@ -135,9 +135,13 @@ std::optional<std::string> Arguments::optional_text(std::string_view key) const 
 }
 
 tolvane::Result<Arguments> extract(const CommandSpec& command, const json::Value& args) {
+  if (!args.is_object()) {
+    return tolvane::fail("invalid args for command " + std::string(command.name) +
+                         ": expected a JSON object");
+  }
   Arguments out;
   for (const ArgSpec& entry : command.args) {
-    const json::Value* value = args.is_object() ? args.as_object().find(entry.key) : nullptr;
+    const json::Value* value = args.as_object().find(entry.key);
     const bool optional = entry.kind == K::OptionalRecord || entry.kind == K::OptionalText;
     if (value == nullptr || (optional && value->is_null())) {
       if (optional) continue;

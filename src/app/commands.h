@@ -59,7 +59,8 @@ class Arguments {
 };
 
 // Takes each argument of `command` from `args` in table order; the first missing or ill-typed
-// one decides the error, which names the key and the command.
+// one decides the error, which names the key and the command. Arguments that are not an object
+// are refused as a whole, naming the command.
 tolvane::Result<Arguments> extract(const CommandSpec& command, const json::Value& args);
 
 // What a command body works with. The body answers through `reply` exactly once (or parks it).

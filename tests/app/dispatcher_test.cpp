@@ -131,6 +131,30 @@ TEST_F(DispatcherTest, ArgumentErrorsNameTheKeyAndTheCommand) {
   }
 }
 
+TEST_F(DispatcherTest, ArgumentsThatAreNotAnObjectAreRefusedOnlyForCommandsOfTheTable) {
+  app::Dispatcher dispatcher(state, app::builtin_bodies(), tasks.spawn());
+  struct Case {
+    std::string name;
+    std::string args;
+    bool known;
+  };
+  const Case cases[] = {
+      {"load_workspace", "5", true},   {"list_history", "[]", true},
+      {"get_secret", R"("r")", true},  {"quit_app", "null", true},
+      {"no_such_command", "5", false}, {"no_such_command", "null", false},
+      {"Quit_app", "[]", false},       {"plugin:event|listen", "true", false},
+  };
+  for (const Case& c : cases) {
+    bool handled = false;
+    const Answer answer = call(dispatcher, c.name, c.args, &handled);
+    EXPECT_EQ(handled, c.known) << c.name << " " << c.args;
+    if (!c.known) continue;
+    EXPECT_FALSE(answer.ok) << c.name;
+    EXPECT_EQ(answer.text, "invalid args for command " + c.name + ": expected a JSON object");
+  }
+  EXPECT_FALSE(state.shutdown.load()) << "quit_app ran with arguments it refused";
+}
+
 TEST_F(DispatcherTest, ArgumentsAreExtractedOptionalsDroppedExtrasIgnored) {
   app::Dispatcher dispatcher(state, echo_bodies(), tasks.spawn());
   struct Case {
