@@ -84,8 +84,8 @@ int run() {
   auto* blocking = new BlockingPools();
   auto bodies = builtin_bodies();
   bodies.merge(workspace_bodies());
-  bodies.merge(history_bodies());
   auto* sends = new SendRuntime();  // lives until the process ends, like the shared state
+  bodies.merge(history_bodies(sends->blocking));
   bodies.merge(send_bodies(*sends));
   bodies.merge(vault_bodies(blocking->credentials, std::string(generated::kIdentifier)));
   bodies.merge(file_bodies(blocking->dialogs));
