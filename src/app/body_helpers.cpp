@@ -13,14 +13,15 @@ void answer(Invocation& call, const tolvane::Result<json::Value>& outcome) {
   }
 }
 
+tolvane::Result<std::filesystem::path> data_directory(shell::App* app, std::string_view command) {
+  if (app == nullptr) return tolvane::fail(unavailable_message(command));
+  return app->data_dir();
+}
+
 void with_data_directory(
     Invocation& call,
     const std::function<tolvane::Result<json::Value>(const std::filesystem::path&)>& work) {
-  if (call.app == nullptr) {
-    call.reply.reject(unavailable_message(call.command.name));
-    return;
-  }
-  auto directory = call.app->data_dir();
+  auto directory = data_directory(call.app, call.command.name);
   if (!directory) {
     call.reply.reject(directory.error());
     return;

@@ -13,7 +13,7 @@ namespace {
 using K = ArgKind;
 
 constexpr ArgSpec kSendRequest[] = {
-    {"id", K::Text}, {"input", K::Record}, {"context", K::OptionalRecord}};
+    {"id", K::Text}, {"input", K::RequestInput}, {"context", K::OptionalContext}};
 constexpr ArgSpec kId[] = {{"id", K::Text}};
 constexpr ArgSpec kScope[] = {{"scope", K::Text}};
 constexpr ArgSpec kWorkspace[] = {{"workspace", K::Value}};
@@ -102,6 +102,44 @@ std::optional<std::uint32_t> as_u32(const json::Value& value) {
   return static_cast<std::uint32_t>(n);
 }
 
+// The rejection of an argument that is missing or does not read as its command needs.
+std::string argument_error(const CommandSpec& command, std::string_view key,
+                           const std::string& reason) {
+  return "invalid args `" + std::string(key) + "` for command `" + std::string(command.name) +
+         "`: " + reason;
+}
+
+// Why `value` is not of the kind `entry` takes, or nothing when it is.
+std::optional<std::string> type_mismatch(const ArgSpec& entry, const json::Value& value) {
+  bool fits = true;
+  std::string expected;
+  switch (entry.kind) {
+    case K::Text:
+    case K::OptionalText:
+      fits = value.is_string();
+      expected = "a string";
+      break;
+    case K::U32:
+      fits = as_u32(value).has_value();
+      expected = "u32";
+      break;
+    case K::RequestInput:
+    case K::OptionalContext:
+      fits = value.is_object();
+      expected = "a JSON object";
+      break;
+    case K::Value:
+      break;
+  }
+  if (fits) return std::nullopt;
+  const std::string invalid =
+      entry.kind == K::U32 && value.is_number() &&
+              value.as_number().text.find_first_of(".eE-") == std::string::npos
+          ? "invalid value: "
+          : "invalid type: ";
+  return invalid + describe(value) + ", expected " + expected;
+}
+
 }  // namespace
 
 std::span<const CommandSpec> command_table() {
@@ -134,55 +172,52 @@ std::optional<std::string> Arguments::optional_text(std::string_view key) const 
   return value->as_string();
 }
 
+const engine::RequestInput& Arguments::request_input(std::string_view key) const {
+  return request_inputs_.find(key)->second;
+}
+
+const history::Context* Arguments::context(std::string_view key) const {
+  auto found = contexts_.find(key);
+  return found != contexts_.end() ? &found->second : nullptr;
+}
+
+tolvane::Result<void> Arguments::read_record(const ArgSpec& entry, const json::Value& value) {
+  if (entry.kind == K::RequestInput) {
+    auto input = engine::read_request_input(value);
+    if (!input) return tolvane::Error{input.error()};
+    request_inputs_.emplace(entry.key, std::move(*input));
+  } else if (entry.kind == K::OptionalContext) {
+    auto context = history::read_context(value);
+    if (!context) return tolvane::Error{context.error()};
+    contexts_.emplace(entry.key, std::move(*context));
+  }
+  return {};
+}
+
 tolvane::Result<Arguments> extract(const CommandSpec& command, const json::Value& args) {
+  if (!args.is_object()) {
+    return tolvane::fail("invalid args for command " + std::string(command.name) +
+                         ": expected a JSON object");
+  }
   Arguments out;
   for (const ArgSpec& entry : command.args) {
-    const json::Value* value = args.is_object() ? args.as_object().find(entry.key) : nullptr;
-    const bool optional = entry.kind == K::OptionalRecord || entry.kind == K::OptionalText;
+    const json::Value* value = args.as_object().find(entry.key);
+    const bool optional = entry.kind == K::OptionalContext || entry.kind == K::OptionalText;
     if (value == nullptr || (optional && value->is_null())) {
       if (optional) continue;
       return tolvane::fail(argument_error(command, entry.key,
                                           "command " + std::string(command.name) +
                                               " missing required key " + std::string(entry.key)));
     }
-    bool fits = true;
-    std::string expected;
-    switch (entry.kind) {
-      case K::Text:
-      case K::OptionalText:
-        fits = value->is_string();
-        expected = "a string";
-        break;
-      case K::U32:
-        fits = as_u32(*value).has_value();
-        expected = "u32";
-        break;
-      case K::Record:
-      case K::OptionalRecord:
-        fits = value->is_object();
-        expected = "a JSON object";
-        break;
-      case K::Value:
-        break;
+    if (auto mismatch = type_mismatch(entry, *value)) {
+      return tolvane::fail(argument_error(command, entry.key, *mismatch));
     }
-    if (!fits) {
-      const std::string invalid =
-          entry.kind == K::U32 && value->is_number() &&
-                  value->as_number().text.find_first_of(".eE-") == std::string::npos
-              ? "invalid value: "
-              : "invalid type: ";
-      return tolvane::fail(argument_error(command, entry.key,
-                                          invalid + describe(*value) + ", expected " + expected));
+    if (auto read = out.read_record(entry, *value); !read) {
+      return tolvane::fail(argument_error(command, entry.key, read.error()));
     }
     out.values_.set(std::string(entry.key), *value);
   }
   return out;
-}
-
-std::string argument_error(const CommandSpec& command, std::string_view key,
-                           const std::string& reason) {
-  return "invalid args `" + std::string(key) + "` for command `" + std::string(command.name) +
-         "`: " + reason;
 }
 
 std::string unavailable_message(std::string_view command) {

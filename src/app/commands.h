@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "app/state.h"
+#include "engine/records.h"
+#include "history/context.h"
 #include "json/value.h"
 #include "shell/shell.h"
 #include "support/result.h"
@@ -21,12 +23,12 @@ namespace app {
 enum class Runs { MainThread, Task };
 
 enum class ArgKind {
-  Text,            // a string
-  U32,             // an unsigned 32-bit integer
-  Value,           // any JSON value
-  Record,          // a JSON object (the body checks its shape)
-  OptionalRecord,  // a JSON object; missing or null means absent
-  OptionalText,    // a string; missing or null means absent
+  Text,             // a string
+  U32,              // an unsigned 32-bit integer
+  Value,            // any JSON value
+  RequestInput,     // a JSON object that reads as a request record
+  OptionalContext,  // a JSON object that reads as a send's context; missing or null means absent
+  OptionalText,     // a string; missing or null means absent
 };
 
 struct ArgSpec {
@@ -46,20 +48,30 @@ std::span<const CommandSpec> command_table();
 const CommandSpec* find_command(std::string_view name);
 
 // A call's arguments after extraction, by key; an absent optional argument has no entry.
+// Every argument keeps its value as given; the records are also kept as read.
 class Arguments {
  public:
   const json::Value* find(std::string_view key) const;
   const std::string& text(std::string_view key) const;
   std::uint32_t u32(std::string_view key) const;
   std::optional<std::string> optional_text(std::string_view key) const;
+  const engine::RequestInput& request_input(std::string_view key) const;
+  // Null when the context is absent.
+  const history::Context* context(std::string_view key) const;
 
  private:
   friend tolvane::Result<Arguments> extract(const CommandSpec&, const json::Value&);
+  // Keeps the record an argument of a record kind reads as; the reason when it does not read.
+  tolvane::Result<void> read_record(const ArgSpec& entry, const json::Value& value);
+
   json::Object values_;
+  std::map<std::string, engine::RequestInput, std::less<>> request_inputs_;
+  std::map<std::string, history::Context, std::less<>> contexts_;
 };
 
-// Takes each argument of `command` from `args` in table order; the first missing or ill-typed
-// one decides the error, which names the key and the command.
+// Takes each argument of `command` from `args` in table order, a record's shape read with it;
+// the first missing, ill-typed or unreadable one decides the error, which names the key and the
+// command. Arguments that are not an object are refused as a whole, naming the command.
 tolvane::Result<Arguments> extract(const CommandSpec& command, const json::Value& args);
 
 // What a command body works with. The body answers through `reply` exactly once (or parks it).
@@ -74,10 +86,6 @@ struct Invocation {
 using Body = std::function<void(Invocation&)>;
 // Runs a task on the asynchronous runtime.
 using Spawn = std::function<void(std::function<void()>)>;
-
-// The rejection of an argument that is missing or does not read as its command needs.
-std::string argument_error(const CommandSpec& command, std::string_view key,
-                           const std::string& reason);
 
 // The rejection of a command whose body is not part of this build.
 std::string unavailable_message(std::string_view command);

@@ -14,7 +14,7 @@ uploads::Location location_of(const shell::ChosenFile& chosen) {
 }
 
 // The shell's dialogs behind the seam the file commands work with.
-uploads::Dialogs shell_dialogs(shell::App& app) {
+uploads::Dialogs dialogs_of(shell::App& app) {
   using Choice = tolvane::Result<std::optional<uploads::Location>>;
   auto adapt = [](tolvane::Result<std::optional<shell::ChosenFile>> chosen) -> Choice {
     if (!chosen.ok()) return tolvane::fail(chosen.error());
@@ -30,9 +30,9 @@ uploads::Dialogs shell_dialogs(shell::App& app) {
 }
 
 // The picked file goes out as JSON text written here, so its members keep their order.
-void pick_upload(Invocation& call, asio::thread_pool& blocking) {
+void pick_upload(Invocation& call, asio::thread_pool& blocking, uploads::Dialogs dialogs) {
   on_blocking_pool(call, blocking, kPickFailed,
-                   [dialogs = shell_dialogs(*call.app),
+                   [dialogs = std::move(dialogs),
                     &allowed = call.state.allowed_files]() -> tolvane::Result<std::string> {
                      auto picked = uploads::pick_upload(dialogs, allowed);
                      if (!picked.ok()) return tolvane::fail(picked.error());
@@ -42,11 +42,12 @@ void pick_upload(Invocation& call, asio::thread_pool& blocking) {
 
 using Save = tolvane::Result<bool> (*)(const uploads::Dialogs&, std::string_view, std::string_view);
 
-Body save_body(asio::thread_pool& blocking, Save save) {
-  return [&blocking, save](Invocation& call) {
-    if (call.app == nullptr) return call.reply.reject(unavailable_message(call.command.name));
+Body save_body(asio::thread_pool& blocking, const DialogSource& source, Save save) {
+  return [&blocking, source, save](Invocation& call) {
+    auto dialogs = source(call);
+    if (!dialogs) return call.reply.reject(unavailable_message(call.command.name));
     on_blocking_pool(call, blocking, kSaveFailed,
-                     [dialogs = shell_dialogs(*call.app), save, name = call.args.text("name"),
+                     [dialogs = std::move(*dialogs), save, name = call.args.text("name"),
                       contents = call.args.text("contents")]() -> tolvane::Result<json::Value> {
                        auto saved = save(dialogs, name, contents);
                        if (!saved.ok()) return tolvane::fail(saved.error());
@@ -57,14 +58,23 @@ Body save_body(asio::thread_pool& blocking, Save save) {
 
 }  // namespace
 
-std::map<std::string, Body, std::less<>> file_bodies(asio::thread_pool& blocking) {
-  std::map<std::string, Body, std::less<>> bodies;
-  bodies["pick_upload"] = [&blocking](Invocation& call) {
-    if (call.app == nullptr) return call.reply.reject(unavailable_message(call.command.name));
-    pick_upload(call, blocking);
+DialogSource shell_dialogs() {
+  return [](const Invocation& call) -> std::optional<uploads::Dialogs> {
+    if (call.app == nullptr) return std::nullopt;
+    return dialogs_of(*call.app);
   };
-  bodies["save_text_file"] = save_body(blocking, &uploads::save_text_file);
-  bodies["save_binary_file"] = save_body(blocking, &uploads::save_binary_file);
+}
+
+std::map<std::string, Body, std::less<>> file_bodies(asio::thread_pool& blocking,
+                                                     DialogSource source) {
+  std::map<std::string, Body, std::less<>> bodies;
+  bodies["pick_upload"] = [&blocking, source](Invocation& call) {
+    auto dialogs = source(call);
+    if (!dialogs) return call.reply.reject(unavailable_message(call.command.name));
+    pick_upload(call, blocking, std::move(*dialogs));
+  };
+  bodies["save_text_file"] = save_body(blocking, source, &uploads::save_text_file);
+  bodies["save_binary_file"] = save_body(blocking, source, &uploads::save_binary_file);
   return bodies;
 }
 

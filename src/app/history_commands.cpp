@@ -1,7 +1,5 @@
 #include "app/history_commands.h"
 
-#include <exception>
-
 #include "app/body_helpers.h"
 #include "history/commands.h"
 #include "history/database.h"
@@ -18,18 +16,21 @@ void with_history(Invocation& call, const Work& work) {
   });
 }
 
-// The flow-report commands run as tasks; a task that fails by itself answers `failed`.
-void as_task(Invocation& call, const char* failed, const Work& work) {
-  try {
-    with_history(call, work);
-  } catch (const std::exception&) {
-    call.reply.reject(failed);
-  }
+// The flow-report commands run as tasks and hand their work, the data directory included, to the
+// pool of history work; work that fails by itself answers `failed`.
+void on_history_pool(Invocation& call, asio::thread_pool& pool, const char* failed, Work work) {
+  on_blocking_pool(call, pool, failed,
+                   [app = call.app, command = std::string(call.command.name),
+                    work = std::move(work)]() -> tolvane::Result<json::Value> {
+                     auto directory = data_directory(app, command);
+                     if (!directory) return tolvane::fail(directory.error());
+                     return work(history::db_path(*directory));
+                   });
 }
 
 }  // namespace
 
-std::map<std::string, Body, std::less<>> history_bodies() {
+std::map<std::string, Body, std::less<>> history_bodies(asio::thread_pool& blocking) {
   std::map<std::string, Body, std::less<>> bodies;
   bodies["list_history"] = [](Invocation& call) {
     const std::uint32_t offset = call.args.u32("offset");
@@ -52,15 +53,17 @@ std::map<std::string, Body, std::less<>> history_bodies() {
       return history::redact_history_binding(db, collection_id, request_id, pointer);
     });
   };
-  bodies["save_flow_report"] = [](Invocation& call) {
-    const json::Value& report = *call.args.find("report");
-    as_task(call, history::kFlowReportSaveFailed,
-            [&](const auto& db) { return history::save_flow_report(db, report); });
+  bodies["save_flow_report"] = [&blocking](Invocation& call) {
+    on_history_pool(call, blocking, history::kFlowReportSaveFailed,
+                    [report = *call.args.find("report")](const auto& db) {
+                      return history::save_flow_report(db, report);
+                    });
   };
-  bodies["list_flow_reports"] = [](Invocation& call) {
-    const std::string& flow_id = call.args.text("flowId");
-    as_task(call, history::kFlowReportsListFailed,
-            [&](const auto& db) { return history::list_flow_reports(db, flow_id); });
+  bodies["list_flow_reports"] = [&blocking](Invocation& call) {
+    on_history_pool(call, blocking, history::kFlowReportsListFailed,
+                    [flow_id = call.args.text("flowId")](const auto& db) {
+                      return history::list_flow_reports(db, flow_id);
+                    });
   };
   return bodies;
 }

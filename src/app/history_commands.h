@@ -2,6 +2,7 @@
 // save_flow_report and list_flow_reports, over the history database in the data directory.
 #pragma once
 
+#include <asio/thread_pool.hpp>
 #include <map>
 #include <string>
 
@@ -9,6 +10,7 @@
 
 namespace app {
 
-std::map<std::string, Body, std::less<>> history_bodies();
+// The flow-report commands do their work on `blocking`, the pool of history work.
+std::map<std::string, Body, std::less<>> history_bodies(asio::thread_pool& blocking);
 
 }  // namespace app

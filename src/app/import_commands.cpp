@@ -15,7 +15,7 @@ namespace {
 using Outcome = tolvane::Result<importer::ImportDocument>;
 
 // One call waiting for the first of its download and its deadline; both answer on the strand.
-// The strand is not the blocking pool's: the deadline must fire even while every one of its
+// The strand is not the download pool's: the deadline must fire even while every one of its
 // threads is taken, this call's own download included.
 struct Pending {
   using Strand = asio::strand<asio::system_executor>;

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "app/app_menu.h"
+#include "app/blocking_pools.h"
 #include "app/commands.h"
 #include "app/config.h"
 #include "app/config_values.h"
@@ -80,17 +81,15 @@ int run() {
   // Shared state and the task runtime live until the process ends.
   auto* state = new State();
   auto* tasks = new asio::thread_pool(4);
-  // Blocking work of the commands: credential-store calls, file dialogs (which hold a thread for
-  // as long as the user takes), file writes.
-  auto* blocking = new asio::thread_pool(8);
+  auto* blocking = new BlockingPools();
   auto bodies = builtin_bodies();
   bodies.merge(workspace_bodies());
-  bodies.merge(history_bodies());
   auto* sends = new SendRuntime();  // lives until the process ends, like the shared state
+  bodies.merge(history_bodies(sends->blocking));
   bodies.merge(send_bodies(*sends));
-  bodies.merge(vault_bodies(*blocking, std::string(generated::kIdentifier)));
-  bodies.merge(file_bodies(*blocking));
-  bodies.merge(import_bodies(*blocking));
+  bodies.merge(vault_bodies(blocking->credentials, std::string(generated::kIdentifier)));
+  bodies.merge(file_bodies(blocking->dialogs));
+  bodies.merge(import_bodies(blocking->imports));
   auto* dispatcher = new Dispatcher(*state, std::move(bodies), [tasks](std::function<void()> task) {
     asio::post(*tasks, std::move(task));
   });

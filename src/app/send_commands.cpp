@@ -160,15 +160,9 @@ asio::awaitable<void> run_send(SendRuntime& runtime, State& state, Send send) {
 std::map<std::string, Body, std::less<>> send_bodies(SendRuntime& runtime) {
   std::map<std::string, Body, std::less<>> bodies;
   bodies["send_request"] = [&runtime](Invocation& call) {
-    auto input = engine::read_request_input(*call.args.find("input"));
-    if (!input) return call.reply.reject(argument_error(call.command, "input", input.error()));
-    std::optional<history::Context> context;
-    if (const json::Value* given = call.args.find("context")) {
-      auto read = history::read_context(*given);
-      if (!read) return call.reply.reject(argument_error(call.command, "context", read.error()));
-      context = std::move(*read);
-    }
-    Send send{call.args.text("id"), std::move(*input), std::move(context),
+    const history::Context* context = call.args.context("context");
+    Send send{call.args.text("id"), call.args.request_input("input"),
+              context != nullptr ? std::optional(*context) : std::nullopt,
               tolvane::fail("Uygulama veri klasörü yok."), std::move(call.reply)};
     if (call.app != nullptr) send.data_dir = call.app->data_dir();
     // One strand per send: its race, timers and cancellation never run at the same time.

@@ -9,6 +9,7 @@
 
 namespace app {
 
+// The store's calls run on `blocking`.
 std::map<std::string, Body, std::less<>> vault_bodies(asio::thread_pool& blocking,
                                                       std::string service);
 

@@ -525,10 +525,6 @@ struct App::Impl {
       call.reply.reject(not_found_message(call.name));
       return;
     }
-    if (!call.args.is_object()) {
-      call.reply.reject("invalid args for command " + call.name + ": expected a JSON object");
-      return;
-    }
     const bool handled = command_handler && command_handler(*app, call);
     if (!handled) call.reply.reject(not_found_message(call.name));
   }

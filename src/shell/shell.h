@@ -80,7 +80,8 @@ class Reply {
   std::shared_ptr<State> state_;
 };
 
-// A call from the page: the command's name, its argument object, the reply channel.
+// A call from the page: the command's name, its arguments as the page gave them (the command
+// checks their shape), the reply channel.
 struct Call {
   std::string name;
   json::Value args;

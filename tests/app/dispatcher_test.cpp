@@ -14,6 +14,9 @@
 
 namespace {
 
+// A request record that reads, its members in key order.
+const std::string kInput = R"({"headers":[],"method":"GET","timeout":5,"url":"http://h/"})";
+
 json::Value parse(std::string_view text) {
   auto value = json::parse(text);
   EXPECT_TRUE(value.ok()) << text;
@@ -117,9 +120,23 @@ TEST_F(DispatcherTest, ArgumentErrorsNameTheKeyAndTheCommand) {
       {"send_request", R"({"id":"a","input":[]})",
        "invalid args `input` for command `send_request`: invalid type: sequence, expected a "
        "JSON object"},
+      // send_request: `input`, its shape included, is read before `context`.
+      {"send_request", R"({"input":{},"context":"x"})",
+       "invalid args `id` for command `send_request`: command send_request missing required key "
+       "id"},
+      {"send_request", R"({"id":"a","input":[],"context":"x"})",
+       "invalid args `input` for command `send_request`: invalid type: sequence, expected a "
+       "JSON object"},
       {"send_request", R"({"id":"a","input":{},"context":"x"})",
+       "invalid args `input` for command `send_request`: missing field `method`"},
+      {"send_request", R"({"id":"a","input":{"method":1},"context":{}})",
+       "invalid args `input` for command `send_request`: invalid type for `method`: expected a "
+       "string, found a number"},
+      {"send_request", R"({"id":"a","input":)" + kInput + R"(,"context":"x"})",
        "invalid args `context` for command `send_request`: invalid type: string \"x\", expected "
        "a JSON object"},
+      {"send_request", R"({"id":"a","input":)" + kInput + R"(,"context":{"collectionId":"c"}})",
+       "invalid args `context` for command `send_request`: missing field `requestId`"},
       {"save_workspace", R"({})",
        "invalid args `workspace` for command `save_workspace`: command save_workspace missing "
        "required key workspace"},
@@ -129,6 +146,30 @@ TEST_F(DispatcherTest, ArgumentErrorsNameTheKeyAndTheCommand) {
     EXPECT_FALSE(answer.ok) << c.name << " " << c.args;
     EXPECT_EQ(answer.text, c.message) << c.args;
   }
+}
+
+TEST_F(DispatcherTest, ArgumentsThatAreNotAnObjectAreRefusedOnlyForCommandsOfTheTable) {
+  app::Dispatcher dispatcher(state, app::builtin_bodies(), tasks.spawn());
+  struct Case {
+    std::string name;
+    std::string args;
+    bool known;
+  };
+  const Case cases[] = {
+      {"load_workspace", "5", true},   {"list_history", "[]", true},
+      {"get_secret", R"("r")", true},  {"quit_app", "null", true},
+      {"no_such_command", "5", false}, {"no_such_command", "null", false},
+      {"Quit_app", "[]", false},       {"plugin:event|listen", "true", false},
+  };
+  for (const Case& c : cases) {
+    bool handled = false;
+    const Answer answer = call(dispatcher, c.name, c.args, &handled);
+    EXPECT_EQ(handled, c.known) << c.name << " " << c.args;
+    if (!c.known) continue;
+    EXPECT_FALSE(answer.ok) << c.name;
+    EXPECT_EQ(answer.text, "invalid args for command " + c.name + ": expected a JSON object");
+  }
+  EXPECT_FALSE(state.shutdown.load()) << "quit_app ran with arguments it refused";
 }
 
 TEST_F(DispatcherTest, ArgumentsAreExtractedOptionalsDroppedExtrasIgnored) {
@@ -143,8 +184,10 @@ TEST_F(DispatcherTest, ArgumentsAreExtractedOptionalsDroppedExtrasIgnored) {
       {"list_history", R"({"offset":0,"collectionId":null})", R"({"offset":0})"},
       {"list_history", R"({"offset":30,"collectionId":"c","extra":1})",
        R"({"collectionId":"c","offset":30})"},
-      {"send_request", R"({"id":"r","input":{"a":1}})", R"({"id":"r","input":{"a":1}})"},
-      {"send_request", R"({"id":"r","input":{},"context":null})", R"({"id":"r","input":{}})"},
+      {"send_request", R"({"id":"r","input":)" + kInput + "}",
+       R"({"id":"r","input":)" + kInput + "}"},
+      {"send_request", R"({"id":"r","input":)" + kInput + R"(,"context":null})",
+       R"({"id":"r","input":)" + kInput + "}"},
       {"save_workspace", R"({"workspace":null})", R"({"workspace":null})"},
       {"load_workspace", R"({"anything":true})", R"({})"},
   };
@@ -197,7 +240,8 @@ TEST_F(DispatcherTest, TasksRunConcurrently) {
 TEST_F(DispatcherTest, CommandsWithoutABodyRejectNamingTheCommand) {
   app::Dispatcher dispatcher(state, app::builtin_bodies(), tasks.spawn());
   for (const std::string name : {"send_request", "load_workspace", "get_secret", "read_history"}) {
-    shell::Call call{name, parse(R"({"id":"x","input":{},"reference":"r"})"), answers.reply(name)};
+    shell::Call call{name, parse(R"({"id":"x","reference":"r","input":)" + kInput + "}"),
+                     answers.reply(name)};
     ASSERT_TRUE(dispatcher.handle(nullptr, call));
     const Answer answer = answers.wait_one();
     EXPECT_FALSE(answer.ok);

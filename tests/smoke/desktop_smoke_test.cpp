@@ -153,15 +153,21 @@ TEST_F(DesktopSmokeTest, TheWindowNeverLeavesTheInterface) {
 }
 
 TEST_F(DesktopSmokeTest, RefusesCommandsOutsideTheTable) {
+  // The name decides first, whatever the arguments are.
   for (const std::string name :
        {"no_such_command", "Quit_app", "quit_app ", "plugin:shell|execute"}) {
-    SCOPED_TRACE(name);
-    const std::string expected = name.starts_with("plugin:") ? shell::not_allowed_message(name)
-                                                             : shell::not_found_message(name);
-    json::Object error;
-    error.set("error", expected);
-    EXPECT_EQ(app_->js(invoke_script(name, "{}")), json::Value(std::move(error)));
+    for (const std::string args : {"{}", "5", "null", "[1]"}) {
+      SCOPED_TRACE(name + " " + args);
+      const std::string expected = name.starts_with("plugin:") ? shell::not_allowed_message(name)
+                                                               : shell::not_found_message(name);
+      json::Object error;
+      error.set("error", expected);
+      EXPECT_EQ(app_->js(invoke_script(name, args)), json::Value(std::move(error)));
+    }
   }
+  // A command of the table refuses arguments that are not an object.
+  EXPECT_EQ(app_->js(invoke_script("quit_app", "5")),
+            parsed(R"({"error": "invalid args for command quit_app: expected a JSON object"})"));
   EXPECT_EQ(app_->wait_exit(milliseconds(0)), std::nullopt) << "a refused call ended the app";
 }
 
