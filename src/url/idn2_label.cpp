@@ -50,6 +50,13 @@ bool is_hyphen_error(int code) {
   return code == IDN2_HYPHEN_STARTEND || code == IDN2_2HYPHEN;
 }
 
+// libidn2 keeps to DNS lengths (63 octets a label, 255 a name); the URL parser
+// does not.
+bool is_length_error(int code) {
+  return code == IDN2_TOO_BIG_LABEL || code == IDN2_TOO_BIG_DOMAIN ||
+         code == IDN2_PUNYCODE_BIG_OUTPUT;
+}
+
 // A label with some code points replaced by a stand-in letter.
 struct Masked {
   std::u32string text;
@@ -167,6 +174,81 @@ bool is_right_to_left(std::u32string_view label) {
   return lookup(probe, IDN2_NO_TR46).code == IDN2_BIDI;
 }
 
+// Deviation characters, which transitional mapping would replace.
+bool is_deviation(char32_t c) {
+  return c == U'\u00DF' || c == U'\u03C2' || c == U'\u200C' || c == U'\u200D';
+}
+
+// Hangul vowel and trailing jamo compose with the syllable before them.
+bool is_hangul_medial_or_final(char32_t c) {
+  return c >= U'\u1160' && c <= U'\u11FF';
+}
+
+// Whether a label can be cut before position `i` and its two sides mapped on
+// their own: the code point there maps to a starter that composes with nothing
+// before it, as ASCII letters and digits do, so NFC cannot reach across. libidn2
+// refuses a piece that starts with a combining mark; Hangul jamo are the other
+// code points that compose with the one before.
+bool is_safe_cut(std::u32string_view text, std::size_t i) {
+  const char32_t c = text[i];
+  if ((c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9')) {
+    return true;
+  }
+  const Lookup mapped = lookup(text.substr(i, 1), IDN2_TRANSITIONAL);
+  if (mapped.code != IDN2_OK) return false;
+  const auto decoded = decode_output(mapped.output);
+  return decoded && !decoded->empty() && !is_hangul_medial_or_final(decoded->front());
+}
+
+// The safe cut nearest the middle of `text` that leaves neither side empty.
+std::optional<std::size_t> middle_cut(std::u32string_view text) {
+  const std::size_t middle = (text.size() + 1) / 2;
+  for (std::size_t step = 0; step < middle; ++step) {
+    if (middle + step < text.size() && is_safe_cut(text, middle + step)) return middle + step;
+    if (step > 0 && is_safe_cut(text, middle - step)) return middle - step;
+  }
+  return std::nullopt;
+}
+
+// Maps text without deviation characters or hyphens piece by piece. Transitional
+// lookups map without testing the result as a label, so a piece that is not a
+// valid label on its own still maps; a piece too long for libidn2 is cut again.
+tolvane::Result<std::u32string> map_in_pieces(std::u32string_view text) {
+  const Lookup mapped = lookup(text, IDN2_TRANSITIONAL);
+  if (mapped.code == IDN2_OK) {
+    auto decoded = decode_output(mapped.output);
+    if (!decoded) return tolvane::fail("invalid international domain name: bad Punycode");
+    return std::move(*decoded);
+  }
+  const auto cut = is_length_error(mapped.code) ? middle_cut(text) : std::nullopt;
+  if (!cut) return idn2_failure(mapped.code);
+  auto left = map_in_pieces(text.substr(0, *cut));
+  if (!left.ok()) return left;
+  auto right = map_in_pieces(text.substr(*cut));
+  if (!right.ok()) return right;
+  return *left + *right;
+}
+
+// UTS #46 mapping of a label libidn2 finds too long to map whole. The
+// deviation characters (kept by nontransitional mapping) and the hyphens stand
+// aside while the pieces are mapped; checking the label is left to check_label.
+tolvane::Result<std::u32string> map_long_label(std::u32string_view label) {
+  const auto set_aside = [](std::u32string_view text, std::size_t i) {
+    return is_deviation(text[i]) || maps_to_hyphen(text[i]);
+  };
+  for (const char32_t stand_in : kStandIns) {
+    if (label.find(stand_in) != std::u32string_view::npos) continue;
+    const Masked masked = mask(label, stand_in, set_aside);
+    auto mapped = map_in_pieces(masked.text);
+    if (!mapped.ok()) return mapped;
+    if (!unmask(*mapped, masked)) {
+      return tolvane::fail("invalid international domain name: bad Punycode");
+    }
+    return mapped;
+  }
+  return idn2_failure(IDN2_DISALLOWED);
+}
+
 }  // namespace
 
 tolvane::Result<std::u32string> map_label(std::u32string_view label) {
@@ -177,6 +259,7 @@ tolvane::Result<std::u32string> map_label(std::u32string_view label) {
     return maps_to_hyphen(text[i]);
   };
   const MaskedLookup mapped = lookup_masked(label, IDN2_NONTRANSITIONAL, any_hyphen);
+  if (is_length_error(mapped.lookup.code)) return map_long_label(label);
   if (mapped.lookup.code != IDN2_OK) return idn2_failure(mapped.lookup.code);
   auto decoded = decode_output(mapped.lookup.output);
   if (!decoded || !unmask(*decoded, mapped.masked)) {
@@ -190,7 +273,10 @@ tolvane::Result<LabelCheck> check_label(std::u32string_view label) {
   // libidn2 checks "--" at positions 3 and 4 even when asked for IDNA2008 rules alone.
   const auto third_and_fourth = [](std::u32string_view, std::size_t i) { return i == 2 || i == 3; };
   const MaskedLookup checked = lookup_masked(label, IDN2_NO_TR46, third_and_fourth);
-  if (checked.lookup.code != IDN2_OK) return idn2_failure(checked.lookup.code);
+  // libidn2 tests a label before encoding it: one refused only for the length
+  // of its Punycode has passed every test.
+  const int code = checked.lookup.code;
+  if (code != IDN2_OK && code != IDN2_PUNYCODE_BIG_OUTPUT) return idn2_failure(code);
   const Masked& masked = checked.masked;
   if (masked.originals.empty()) return LabelCheck{is_right_to_left(label)};
   // The left-to-right stand-in passes only in labels without right-to-left

@@ -5,7 +5,9 @@
 // (CheckHyphens=false allows them) and the symbols IDNA2008 disallows but
 // UTS #46 allows (see idna_symbols.h). These helpers hide both from libidn2:
 // such code points are swapped for a neutral stand-in letter while libidn2
-// looks at the label, and swapped back afterwards.
+// looks at the label, and swapped back afterwards. libidn2 also keeps to DNS
+// lengths, which the URL parser does not: a label too long for it is mapped in
+// pieces and checked whole.
 #pragma once
 
 #include <string>

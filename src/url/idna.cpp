@@ -3,6 +3,7 @@
 // Punycode and validation (the libidn2 parts are in idn2_label.cpp).
 #include "url/idna.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "url/idn2_label.h"
@@ -133,13 +134,19 @@ tolvane::Result<ConvertedLabel> convert_label(const std::u32string& label) {
   return ConvertedLabel{"xn--" + *encoded, label, check->right_to_left};
 }
 
+bool is_ascii_digits(std::u32string_view label) {
+  return std::all_of(label.begin(), label.end(), is_ascii_digit);
+}
+
 // RFC 5893 rules 1, 5 and 6 for the left-to-right labels of a domain that has
 // right-to-left ones (libidn2 checks only the right-to-left labels). Only the
 // ends of a label matter here: IDNA-valid left-to-right code points are all
 // allowed inside; the first must be of class L and the last of class L or EN,
-// which the ON-class symbols of idna_symbols.h are not.
+// which the ON-class symbols of idna_symbols.h are not. A label of ASCII digits
+// alone, with no letter to give it a direction, may stand on either side of a
+// right-to-left label (as the last label it makes the host an IPv4 address).
 bool passes_ltr_bidi_rule(std::u32string_view label) {
-  if (label.empty()) return true;
+  if (label.empty() || is_ascii_digits(label)) return true;
   const char32_t first = label.front();
   const char32_t last = label.back();
   const bool extended_arabic_digit = first >= U'\u06F0' && first <= U'\u06F9';

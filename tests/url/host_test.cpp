@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -95,7 +96,6 @@ TEST(Host, BidiRuleAppliesToEveryLabelOfARightToLeftDomain) {
   check({
       {"a.\u05D0", "a.xn--4db"},
       {"a1.\u05D0", "a1.xn--4db"},
-      {"1.\u05D0", std::nullopt},
       {"a-.\u05D0", std::nullopt},
       {"ü-.\u05D0", std::nullopt},
       {"\u05D0-", std::nullopt},
@@ -105,6 +105,63 @@ TEST(Host, BidiRuleAppliesToEveryLabelOfARightToLeftDomain) {
       {"a☃.\u05D0", std::nullopt},
       {"\u0661\u0662\u0663", std::nullopt},  // Arabic-Indic digits cannot start a label
       {"a\u0661", std::nullopt},
+  });
+}
+
+// Labels of ASCII digits alone have no direction of their own and stand beside
+// right-to-left labels in either order; a digit still cannot start any other label
+// of such a domain.
+TEST(Host, DigitOnlyLabelsMayJoinARightToLeftDomain) {
+  check({
+      {"1.\u05D0", "1.xn--4db"},
+      {"\u05D0.1.com", "xn--4db.1.com"},
+      {"123.\u0627\u06CC\u0631\u0627\u0646", "123.xn--mgba3a4f16a"},
+      {"0.xn--mgba3a4f16a", "0.xn--mgba3a4f16a"},
+      {"\uFF11\uFF12.\u05D0", "12.xn--4db"},  // fullwidth digits map to ASCII ones
+      {"\u05D0.1", std::nullopt},             // ends in a number: not an IPv4 address
+      {"\u05D01.com", "xn--1-zhc.com"},       // right-to-left label ending in digits
+      {"1\u05D0.com", std::nullopt},          // right-to-left label starting with one
+      {"0a.\u05D0", std::nullopt},
+      {"1-2.\u05D0", std::nullopt},
+      {"a\u05D0.1", std::nullopt},
+      {"a\u05D0.1.com", std::nullopt},
+  });
+}
+
+std::string repeat(std::string_view text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// VerifyDnsLength is off: no limit on the length of a label or of the domain,
+// before or after Punycode. The label checks still apply to long labels.
+TEST(Host, LabelsAndDomainsOfAnyLength) {
+  const std::string digits = repeat("0123456789", 6) + "0123";
+  const std::string bucher = "xn--bcher" + digits.substr(0, 60) + "-4xg";
+  const std::string u_and_60_a = "\u00FC" + std::string(60, 'a');
+  const std::string u_and_60_a_encoded = "xn--" + std::string(60, 'a') + "-egg";
+  check({
+      {std::string(64, 'a') + ".\u00FC", std::string(64, 'a') + ".xn--tda"},
+      {"b\u00FCcher" + digits.substr(0, 60), bucher},
+      {"B\u00DCCHER" + digits.substr(0, 60), bucher},
+      {"bu\u0308cher" + digits.substr(0, 60), bucher},  // composed across the whole label
+      {bucher, bucher},
+      {"fa\u00DF" + digits + "456789", "xn--fa" + digits + "456789-hxf"},
+      {"\u0915\u094D\u200C\u0937" + digits, "xn--" + digits + "-fu0jy8ed0bj745g"},
+      {"ab--\u00FC" + digits + "-", "xn--ab--" + digits + "--edh"},
+      {repeat("\uFF21", 70), std::string(70, 'a')},  // fullwidth "A"
+      {repeat("\u05D0\u05D1\u05D2\u05D3", 20),
+       "xn--4db" + std::string(19, 'a') + 'c' + std::string(19, 'b') + 'd' + std::string(19, 'c') +
+           'e' + std::string(19, 'd')},
+      {repeat("\u00FC", 300), "xn--tda" + std::string(299, 'a')},
+      {repeat(u_and_60_a + '.', 4) + u_and_60_a,  // 344 octets once encoded
+       repeat(u_and_60_a_encoded + '.', 4) + u_and_60_a_encoded},
+      {std::string(70, 'a') + "\u05D0", std::nullopt},
+      {"\u05D0" + digits + "a", std::nullopt},
+      {"a\u200Db" + digits, std::nullopt},
+      {"\u0301" + digits + "\u00FC", std::nullopt},
+      {"xn--bucher" + digits.substr(0, 60) + "-sp9a", std::nullopt},  // decomposed "ü"
   });
 }
 
