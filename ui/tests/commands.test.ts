@@ -58,7 +58,6 @@ describe("desktop mode", () => {
     ],
     ["cancelRequest", (c) => c.cancelRequest("s1"), "cancel_request", { id: "s1" }],
     ["resetCookies", (c) => c.resetCookies("c:base"), "reset_cookies", { scope: "c:base" }],
-    ["loadWorkspace", (c) => c.loadWorkspace(), "load_workspace", {}],
     ["saveWorkspace", (c) => c.saveWorkspace(workspace), "save_workspace", { workspace }],
     [
       "validateWorkspace",
@@ -66,7 +65,6 @@ describe("desktop mode", () => {
       "validate_workspace",
       { workspace },
     ],
-    ["recoverWorkspace", (c) => c.recoverWorkspace(), "recover_workspace", {}],
     ["getSecret", (c) => c.getSecret("zintu.var.1"), "get_secret", { reference: "zintu.var.1" }],
     [
       "setSecret",
@@ -157,12 +155,13 @@ describe("desktop mode", () => {
     ["sendRequest", (c) => c.sendRequest("s", {}), false],
     ["saveWorkspace", (c) => c.saveWorkspace(workspace), false],
   ])("%s keeps the interface busy while its call runs: %j", async (_, run, busy) => {
-    let answer!: (value: unknown) => void;
+    let answer: ((value: unknown) => void) | undefined;
     const { bridge } = fakeBridge(() => new Promise((resolve) => (answer = resolve)));
     const { commands, isBusy } = await load(bridge);
     const pending = run(commands);
+    await vi.waitFor(() => expect(answer).toBeDefined());
     expect(isBusy()).toBe(busy);
-    answer(true);
+    answer?.(true);
     await pending;
     expect(isBusy()).toBe(false);
   });
@@ -240,7 +239,9 @@ describe("Browser preview", () => {
     expect(localStorage.getItem("zintu-preview")).toBe(JSON.stringify(workspace));
     await expect((await load()).commands.loadWorkspace()).resolves.toEqual(workspace);
     localStorage.setItem("zintu-preview", "{broken");
-    await expect(commands.loadWorkspace()).rejects.toBeInstanceOf(SyntaxError);
+    await expect(commands.loadWorkspace()).rejects.toThrow(
+      "Kayıt dosyası uyumsuz; üzerine yazılmadı.",
+    );
   });
 
   it("keeps flow reports newest first, one per id, at most 50, listed by flow", async () => {

@@ -5,6 +5,9 @@
 import { withBusy } from "./busy";
 import { translate, type Language } from "./i18n";
 import { invokeCommand, isDesktop } from "./shell";
+import { enqueue } from "./saveQueue";
+import { wellFormedDocument } from "./wellFormed";
+import { checkedWorkspace, incompatibleWorkspace } from "./workspaceCheck";
 import type { Workspace } from "./workspace";
 
 // Records of the request engine, the history and the flow reports; their shapes belong to those
@@ -95,31 +98,47 @@ export function resetCookies(scope: string): Promise<null> {
   return call("reset_cookies", { scope });
 }
 
-// Workspace files
+// Workspace files. Saves join the one save queue; a loaded document must pass the compatibility
+// check before anything uses it.
 
-export async function loadWorkspace(): Promise<unknown> {
-  if (!isDesktop()) {
+export async function loadWorkspace(): Promise<Workspace | null> {
+  let document: unknown;
+  if (isDesktop()) {
+    document = await call("load_workspace");
+  } else {
     const text = localStorage.getItem(previewWorkspaceKey);
-    return text === null ? null : (JSON.parse(text) as unknown);
+    try {
+      document = text === null ? null : (JSON.parse(text) as unknown);
+    } catch {
+      throw failure(incompatibleWorkspace);
+    }
   }
-  return call("load_workspace");
+  return document === null ? null : checkedWorkspace(document);
 }
 
-export async function saveWorkspace(workspace: Workspace): Promise<null> {
-  if (!isDesktop()) {
-    localStorage.setItem(previewWorkspaceKey, JSON.stringify(workspace));
-    return null;
-  }
-  return call("save_workspace", { workspace });
+// `workspace` may be a function read when the save starts; when it gives nothing, nothing is
+// saved.
+export function saveWorkspace(workspace: Workspace | (() => Workspace | null)): Promise<null> {
+  return enqueue(async () => {
+    const latest = typeof workspace === "function" ? workspace() : workspace;
+    if (latest === null) return null;
+    const document = wellFormedDocument(latest);
+    if (!isDesktop()) {
+      localStorage.setItem(previewWorkspaceKey, JSON.stringify(document));
+      return null;
+    }
+    return call<null>("save_workspace", { workspace: document });
+  });
 }
 
 export async function validateWorkspace(workspace: Workspace): Promise<null> {
   if (!isDesktop()) return null;
-  return call("validate_workspace", { workspace });
+  return call("validate_workspace", { workspace: wellFormedDocument(workspace) });
 }
 
-export function recoverWorkspace(): Promise<unknown> {
-  return call("recover_workspace");
+// Joins the save queue too, so no save asked for earlier can overwrite the recovered file.
+export function recoverWorkspace(): Promise<Workspace> {
+  return enqueue(async () => checkedWorkspace(await call("recover_workspace")));
 }
 
 // Credential store
