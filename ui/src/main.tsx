@@ -4,7 +4,7 @@ import "./core/i18n";
 import "./styles/main.css";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
-import { AppRoot } from "./AppRoot";
+import { AppRoot } from "./app/AppRoot";
 import { disableTextAssistance } from "./core/textAssistance";
 import { TextContextMenu } from "./TextContextMenu";
 

@@ -57,16 +57,28 @@ afterEach(() => {
 async function mount(bridge?: DesktopBridge) {
   vi.resetModules();
   if (bridge) window.__TOLVANE_SHELL__ = bridge;
-  const { AppRoot } = await import("../src/AppRoot");
+  const { AppRoot } = await import("../src/app/AppRoot");
   root = createRoot(container);
-  act(() =>
+  await act(async () =>
     root!.render(
       <StrictMode>
         <AppRoot />
       </StrictMode>,
     ),
   );
+  // The load answers on a later turn; the frame shows once it has.
+  await act(async () => {
+    await new Promise((resolve) => setTimeout(resolve, 0));
+  });
 }
+
+const press = (key: string, options: KeyboardEventInit = {}) => {
+  const event = new KeyboardEvent("keydown", { key, cancelable: true, bubbles: true, ...options });
+  act(() => {
+    window.dispatchEvent(event);
+  });
+  return event;
+};
 
 describe("AppRoot in the desktop mode", () => {
   it("keeps one listener per event through StrictMode's double effects and none after unmount", async () => {
@@ -99,20 +111,63 @@ describe("AppRoot in the desktop mode", () => {
     expect(container.textContent).toContain("Masaüstü bağlantısı hazır");
   });
 
-  it("opens the settings page on the menu event and quits once on save-and-exit", async () => {
+  it("opens the settings page on the menu event", async () => {
     const shell = fakeShell();
     await mount(shell.bridge);
     await act(async () => {
       shell.emit("tolvane-open-settings");
       await import("../src/pages/SettingsPage");
     });
-    expect(container.querySelector(".settings-page")?.textContent).toBe("Settings");
+    expect(container.querySelector(".settings-page")).not.toBeNull();
+  });
 
-    act(() => {
+  it("saves the workspace, then quits, once for two quick save-and-exit events", async () => {
+    const shell = fakeShell();
+    await mount(shell.bridge);
+    await act(async () => {
       shell.emit("tolvane-save-and-exit");
       shell.emit("tolvane-save-and-exit");
+      await new Promise((resolve) => setTimeout(resolve, 10));
     });
-    expect(shell.calls.filter(([name]) => name === "quit_app")).toEqual([["quit_app", {}]]);
+    const closing = shell.calls.map(([name]) => name).filter((name) => name !== "set_app_language");
+    expect(closing).toEqual(["load_workspace", "load_workspace", "save_workspace", "quit_app"]);
+  });
+});
+
+describe("window shortcuts", () => {
+  beforeEach(() => {
+    languages = ["tr-TR"];
+  });
+
+  it.each<[string, string, KeyboardEventInit, boolean]>([
+    ["Ctrl+W on the History page does nothing", "history", { key: "w", ctrlKey: true }, false],
+    [
+      "Ctrl+Enter on the Settings page is swallowed",
+      "settings",
+      { key: "Enter", ctrlKey: true },
+      true,
+    ],
+    ["Ctrl+Shift+I opens nothing", "requests", { key: "I", ctrlKey: true, shiftKey: true }, false],
+    ["Cmd+K toggles the palette", "requests", { key: "K", metaKey: true }, true],
+  ])("%s", async (_, page, options, prevented) => {
+    await mount();
+    if (page === "history") {
+      act(() => container.querySelector<HTMLButtonElement>('[aria-label="Geçmiş"]')!.click());
+    }
+    if (page === "settings") press(",", { ctrlKey: true });
+    const event = press(options.key!, options);
+    expect(event.defaultPrevented).toBe(prevented);
+    expect(container.querySelector('[role="dialog"]')).toBeNull();
+  });
+
+  it("Ctrl+i opens the import dialog and Escape closes it", async () => {
+    await mount();
+    expect(press("i", { ctrlKey: true }).defaultPrevented).toBe(true);
+    expect(container.querySelector('[role="dialog"]')?.getAttribute("aria-label")).toBe(
+      "İçe aktar",
+    );
+    expect(press("Escape").defaultPrevented).toBe(false);
+    expect(container.querySelector('[role="dialog"]')).toBeNull();
   });
 });
 
@@ -123,5 +178,25 @@ describe("AppRoot in the Browser preview", () => {
     expect(container.textContent).toContain("Tarayıcı önizlemesi");
     expect(document.documentElement.lang).toBe("tr");
     expect(document.documentElement.dataset.theme).toBe("dark");
+  });
+
+  it("adds a request from the sidebar and saves it under the preview key", async () => {
+    await mount();
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    try {
+      const before = container.querySelectorAll(".request-summary").length;
+      act(() =>
+        [...container.querySelectorAll<HTMLButtonElement>(".sidebar-actions button")][0].click(),
+      );
+      expect(before).toBe(1);
+      expect(container.querySelector(".request-summary strong")?.textContent).toBe("New request");
+      await act(async () => {
+        await vi.advanceTimersByTimeAsync(500);
+      });
+      const stored = JSON.parse(localStorage.getItem("zintu-preview")!);
+      expect(stored.collections[0].requests).toHaveLength(2);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });

@@ -1,10 +1,16 @@
 import { readFileSync } from "node:fs";
 import { describe, expect, it } from "vitest";
-import { productTitle } from "../src/core/product";
+import { appVersion, productTitle } from "../src/core/product";
+
+const read = (path: string) => readFileSync(new URL(path, import.meta.url), "utf8");
 
 describe("interface document", () => {
   it("titles index.html with the product title", () => {
-    const html = readFileSync(new URL("../index.html", import.meta.url), "utf8");
-    expect(html).toContain(`<title>${productTitle}</title>`);
+    expect(read("../index.html")).toContain(`<title>${productTitle}</title>`);
+  });
+
+  it("shows the version the package and the native build carry", () => {
+    expect(JSON.parse(read("../package.json")).version).toBe(appVersion);
+    expect(read("../../CMakeLists.txt")).toContain(`project(tolvane VERSION ${appVersion} `);
   });
 });

@@ -1,0 +1,273 @@
+import { lazy, Suspense, useCallback, useRef, useState } from "react";
+import { saveTextFile } from "../core/commands";
+import { translate } from "../core/i18n";
+import { normalizePreferences, type Preferences } from "../core/preferences";
+import { firstRunWorkspace, type Workspace } from "../core/workspace";
+import { failureMessage } from "../core/workspaceStore";
+import { useLanguage } from "../hooks/useLanguage";
+import { useLanguageEffect } from "../hooks/useLanguageEffect";
+import { useTheme } from "../hooks/useTheme";
+import { useWorkspaceStore } from "../hooks/useWorkspaceStore";
+import { ContentArea } from "./frame/ContentArea";
+import { ErrorBanner } from "./frame/ErrorBanner";
+import {
+  activeCollection,
+  activeRequest,
+  addCollection,
+  addRequestToActive,
+  setActiveEnvironment,
+} from "./frame/frameEdits";
+import { ModalHost, type ModalKind } from "./frame/ModalHost";
+import { modalParts } from "./frame/modalParts";
+import { DeleteUndoBar, LoadingScreen, TreeWorking, UpdateOverlay } from "./frame/Overlays";
+import { Rail } from "./frame/Rail";
+import { RequestLayout } from "./frame/RequestLayout";
+import { RequestSummary } from "./frame/RequestSummary";
+import { Sidebar } from "./frame/Sidebar";
+import { StatusBar } from "./frame/StatusBar";
+import { Toast } from "./frame/Toast";
+import { TopBar } from "./frame/TopBar";
+import { usePageState } from "./frame/usePageState";
+import { useShortcuts } from "./frame/useShortcuts";
+import { useToast } from "./frame/useToast";
+import { startPanelResize, type ResizeKey } from "./layout/panelResize";
+import { useSidebarVisibility } from "./layout/useSidebarVisibility";
+import { idleUpdateState, isApplying } from "./updates/updateStatus";
+import { useCloseProtocol } from "./useCloseProtocol";
+import { useOpenSettingsEvent } from "./useOpenSettingsEvent";
+
+const FlowsPage = lazy(() => import("../pages/FlowsPage"));
+const SettingsPage = lazy(() => import("../pages/SettingsPage"));
+
+export interface FlowActivity {
+  active: boolean;
+  stop?: () => void;
+}
+
+// The application frame over the one workspace store: rail, sidebar, top bar, pages, status bar,
+// overlays and dialogs, the window-wide shortcuts and the close protocol.
+export function AppRoot() {
+  const [store, state] = useWorkspaceStore(firstRunWorkspace);
+  const { workspace } = state;
+  const preferences = normalizePreferences(workspace.preferences);
+  useLanguage();
+  useLanguageEffect(preferences.language);
+  useTheme(preferences.theme);
+  const pages = usePageState();
+  const sidebar = useSidebarVisibility(preferences.sidebarMode);
+  const [toast, showToast] = useToast();
+  const [modal, setModal] = useState<ModalKind | null>(null);
+  const [, setPaletteOpen] = useState(false);
+  const [search, setSearch] = useState("");
+  const [snapshots, setSnapshots] = useState<readonly unknown[]>([]);
+  const [flow] = useState<FlowActivity>({ active: false });
+  const [treeWorking] = useState(false);
+  const update = idleUpdateState;
+  const latestFlow = useRef(flow);
+  latestFlow.current = flow;
+
+  const edit = store.setWorkspace;
+  const setPreferences = useCallback(
+    (patch: Partial<Preferences>) =>
+      edit((current: Workspace) => ({
+        ...current,
+        preferences: { ...normalizePreferences(current.preferences), ...patch },
+      })),
+    [edit],
+  );
+
+  useOpenSettingsEvent(() => pages.openSettings());
+  useCloseProtocol({
+    saveLatest: () => store.saveLatest(),
+    stopFlow: latestFlow.current.stop,
+    isApplyingUpdate: () => isApplying(update),
+    showError: store.setStorageError,
+  });
+
+  const openImport = () => {
+    if (pages.page === "settings") pages.leaveSettings();
+    setModal("import");
+  };
+  const newRequest = () => {
+    edit(addRequestToActive);
+    pages.show("requests");
+  };
+  useShortcuts(pages.page, {
+    palette: () => setPaletteOpen((open) => !open),
+    closeTab: () => {},
+    settings: () => pages.openSettings(),
+    send: () => {},
+    import: openImport,
+    closeDialog: () => setModal(null),
+  });
+
+  const resize = (key: ResizeKey) => (event: React.PointerEvent<HTMLElement>) =>
+    startPanelResize(event, key, {
+      preferences,
+      write: (changed, value) => setPreferences({ [changed]: value }),
+      hold: sidebar.interaction,
+      window,
+    });
+
+  if (!state.ready) return <LoadingScreen />;
+
+  const collection = activeCollection(workspace);
+  const request = activeRequest(workspace);
+  const mode = preferences.sidebarMode;
+  const gridColumns = `58px ${mode === "pinned" ? preferences.sidebarWidth : 0}px minmax(0, 1fr)`;
+  const appClass = `app sidebar-${mode}${sidebar.visible ? " sidebar-visible" : ""}`;
+  const appStyle = {
+    gridTemplateColumns: gridColumns,
+    "--sidebar-width": `${preferences.sidebarWidth}px`,
+  } as React.CSSProperties;
+
+  return (
+    <div className={appClass} style={appStyle}>
+      <Rail
+        page={pages.page}
+        flowActive={flow.active}
+        onCollections={() => {
+          pages.show("requests");
+          if (mode === "auto") sidebar.reveal();
+          if (mode === "hidden") setPreferences({ sidebarMode: "pinned" });
+        }}
+        onFlows={() => pages.show("flows")}
+        onHistory={() => pages.show("history")}
+        onSettings={() => pages.openSettings()}
+        toast={showToast}
+        onPointerEnter={mode === "auto" ? sidebar.reveal : () => {}}
+        onPointerLeave={mode === "auto" ? sidebar.closeSoon : () => {}}
+      />
+      {mode === "auto" && (
+        <div className="sidebar-reveal-zone" onPointerEnter={sidebar.reveal} aria-hidden="true" />
+      )}
+      <Sidebar
+        visible={sidebar.visible}
+        sidebarRef={sidebar.sidebarRef}
+        search={search}
+        onSearch={setSearch}
+        onNewRequest={newRequest}
+        onAddCollection={() => {
+          edit(addCollection);
+          pages.show("requests");
+        }}
+        tree={null}
+        importHint={null}
+        onPointerEnter={mode === "auto" ? sidebar.reveal : () => {}}
+        onPointerLeave={mode === "auto" ? sidebar.closeSoon : () => {}}
+        onFocus={mode === "auto" ? sidebar.reveal : () => {}}
+        onBlur={mode === "auto" ? sidebar.closeSoon : () => {}}
+      />
+      {sidebar.visible && (
+        <div
+          className="sidebar-resizer"
+          role="separator"
+          aria-label={translate("Koleksiyon panelini boyutlandır")}
+          style={{ left: `${58 + preferences.sidebarWidth - 3}px` }}
+          onPointerDown={resize("sidebarWidth")}
+        />
+      )}
+      <main className="main">
+        <TopBar
+          page={pages.page}
+          collection={collection}
+          sidebarVisible={sidebar.visible}
+          onToggleSidebar={() => {
+            if (mode === "auto") sidebar.toggle();
+            else setPreferences({ sidebarMode: mode === "pinned" ? "hidden" : "pinned" });
+          }}
+          onPalette={() => setPaletteOpen(true)}
+          onLeaveSettings={pages.leaveSettings}
+          onEnvironment={(id) =>
+            collection && edit((current) => setActiveEnvironment(current, collection.id, id))
+          }
+          onSettings={() => pages.openSettings()}
+          onImport={openImport}
+        />
+        <ErrorBanner error={state.storageError} loadFailed={state.loadFailed} />
+        {pages.page === "settings" && (
+          <Suspense fallback={<p className="loading">{translate("Ayarlar yükleniyor…")}</p>}>
+            <SettingsPage />
+          </Suspense>
+        )}
+        {pages.flowsMounted && (
+          <div hidden={pages.page !== "flows"}>
+            <Suspense fallback={<p className="loading">{translate("Akışlar yükleniyor…")}</p>}>
+              <FlowsPage />
+            </Suspense>
+          </div>
+        )}
+        <ContentArea
+          hidden={pages.page === "settings" || pages.page === "flows"}
+          historyShown={pages.displayed === "history"}
+          history={null}
+          requestLayout={
+            request ? (
+              <RequestLayout
+                layout={preferences.panelLayout}
+                panelHeight={preferences.panelHeight}
+                requestPaneRatio={preferences.requestPaneRatio}
+                editor={<RequestSummary request={request} />}
+                response={null}
+                onResize={resize(
+                  preferences.panelLayout === "horizontal" ? "requestPaneRatio" : "panelHeight",
+                )}
+              />
+            ) : null
+          }
+          onNewRequest={newRequest}
+        />
+        <StatusBar
+          update={update}
+          automaticUpdates={preferences.automaticUpdates}
+          onUpdates={() => pages.openSettings("updates")}
+        />
+      </main>
+      {isApplying(update) && <UpdateOverlay update={update} />}
+      <DeleteUndoBar
+        count={snapshots.length}
+        onUndo={() => setSnapshots((list) => list.slice(0, -1))}
+        onDismiss={() => setSnapshots([])}
+      />
+      <Toast text={toast} />
+      {treeWorking && <TreeWorking />}
+      <ModalHost
+        hidden={pages.page === "settings"}
+        treeDialog={null}
+        kind={modal}
+        parts={
+          modal &&
+          modalParts(modal, {
+            requestName: request?.name ?? "",
+            collectionName: collection?.name ?? "",
+            onDone: () => setModal(null),
+          })
+        }
+        onClose={() => setModal(null)}
+      />
+    </div>
+  );
+}
+
+// Copies a text for the tree's copy-URL action and says how it went.
+export async function copyWithToast(text: string, toast: (line: string) => void): Promise<void> {
+  try {
+    await navigator.clipboard.writeText(text);
+    toast("Panoya kopyalandı");
+  } catch {
+    toast("Panoya erişilemedi. Metni seçip kopyalayabilirsiniz.");
+  }
+}
+
+// Saves an export through the native dialog and says how it went.
+export async function saveTextWithToast(
+  name: string,
+  contents: string,
+  toast: (line: string) => void,
+): Promise<void> {
+  try {
+    if (await saveTextFile(name, contents)) toast("Dosya kaydedildi.");
+  } catch (error) {
+    toast(failureMessage(error));
+  }
+}

@@ -1,0 +1,100 @@
+import {
+  ChevronRight,
+  Download,
+  PanelLeftClose,
+  PanelLeftOpen,
+  Search,
+  Settings,
+} from "lucide-react";
+import { translate } from "../../core/i18n";
+import type { Collection } from "../../core/workspace";
+import type { Page } from "./shortcuts";
+
+export interface TopBarProps {
+  page: Page;
+  collection: Collection | undefined;
+  sidebarVisible: boolean;
+  onToggleSidebar(): void;
+  onPalette(): void;
+  onLeaveSettings(): void;
+  onEnvironment(environmentId: string): void;
+  onSettings(): void;
+  onImport(): void;
+}
+
+function title(page: Page, collection: Collection | undefined): string {
+  if (page === "settings") return translate("Ayarlar");
+  if (page === "flows") return translate("Akışlar");
+  return collection ? collection.name : "Tolvane";
+}
+
+export function TopBar(props: TopBarProps) {
+  const { page, collection, sidebarVisible } = props;
+  const toggleLabel = translate(sidebarVisible ? "Sol menüyü gizle" : "Sol menüyü göster");
+  return (
+    <header className="topbar">
+      <button
+        type="button"
+        className="icon subtle sidebar-toggle"
+        aria-label={toggleLabel}
+        title={toggleLabel}
+        aria-controls="collection-sidebar"
+        aria-expanded={sidebarVisible}
+        onClick={props.onToggleSidebar}
+      >
+        {sidebarVisible ? (
+          <PanelLeftClose size={17} aria-hidden="true" />
+        ) : (
+          <PanelLeftOpen size={17} aria-hidden="true" />
+        )}
+      </button>
+      <span>{page === "settings" ? "Tolvane" : translate("Çalışma alanı")}</span>
+      <ChevronRight size={14} aria-hidden="true" />
+      <strong>{title(page, collection)}</strong>
+      <div className="topbar-tools">
+        <button
+          type="button"
+          className="icon subtle"
+          aria-label={translate("Komut araması")}
+          title={translate("İstek, akış veya ortam ara (⌘/Ctrl+K)")}
+          onClick={props.onPalette}
+        >
+          <Search size={16} aria-hidden="true" />
+        </button>
+        {page === "settings" ? (
+          <button type="button" className="secondary" onClick={props.onLeaveSettings}>
+            {translate("Çalışma alanına dön")}
+          </button>
+        ) : (
+          <>
+            <select
+              aria-label={translate("Aktif ortam")}
+              value={collection?.activeEnvironmentId ?? ""}
+              onChange={(event) => props.onEnvironment(event.target.value)}
+            >
+              <option value="">{translate("Varsayılan ortam")}</option>
+              {collection?.environments?.map((environment) => (
+                <option key={environment.id} value={environment.id}>
+                  {environment.name}
+                </option>
+              ))}
+            </select>
+            <button
+              type="button"
+              className="icon subtle"
+              title={translate("Uygulama ayarları")}
+              aria-label={translate("Uygulama ayarları")}
+              onClick={props.onSettings}
+            >
+              <Settings size={16} aria-hidden="true" />
+            </button>
+            <button type="button" className="secondary" onClick={props.onImport}>
+              <Download size={15} aria-hidden="true" />
+              {translate(" İçe aktar")}
+            </button>
+          </>
+        )}
+      </div>
+    </header>
+  );
+}

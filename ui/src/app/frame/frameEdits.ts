@@ -1,0 +1,96 @@
+// The workspace changes the frame itself makes: new requests and collections from the sidebar,
+// the active environment, and the choices of the command palette. Each takes the current
+// document and returns the next one.
+import {
+  newId,
+  newRequest,
+  type Collection,
+  type SavedRequest,
+  type Workspace,
+} from "../../core/workspace";
+
+export function activeCollection(workspace: Workspace): Collection | undefined {
+  return (
+    workspace.collections.find((collection) =>
+      collection.requests.some((request) => request.id === workspace.activeId),
+    ) ?? workspace.collections[0]
+  );
+}
+
+export function activeRequest(workspace: Workspace): SavedRequest | undefined {
+  for (const collection of workspace.collections) {
+    const found = collection.requests.find((request) => request.id === workspace.activeId);
+    if (found) return found;
+  }
+  return undefined;
+}
+
+function replaceCollection(
+  workspace: Workspace,
+  id: string,
+  change: (collection: Collection) => Collection,
+): Workspace {
+  return {
+    ...workspace,
+    collections: workspace.collections.map((collection) =>
+      collection.id === id ? change(collection) : collection,
+    ),
+  };
+}
+
+// A new request at the end of the active collection (or the first one), made active. Without any
+// collection nothing changes.
+export function addRequestToActive(workspace: Workspace): Workspace {
+  const target = activeCollection(workspace);
+  if (!target) return workspace;
+  const request = newRequest();
+  const next = replaceCollection(workspace, target.id, (collection) => ({
+    ...collection,
+    requests: [...collection.requests, request],
+  }));
+  return { ...next, activeId: request.id };
+}
+
+// "Koleksiyon " and the new number of collections: data, so it keeps its Turkish word in English.
+export function addCollection(workspace: Workspace): Workspace {
+  const request = newRequest();
+  const collection: Collection = {
+    id: newId(),
+    name: `Koleksiyon ${workspace.collections.length + 1}`,
+    requests: [request],
+    variables: [],
+  };
+  return {
+    ...workspace,
+    collections: [...workspace.collections, collection],
+    activeId: request.id,
+  };
+}
+
+// The empty id is the default environment: the collection then has none active.
+export function setActiveEnvironment(
+  workspace: Workspace,
+  collectionId: string,
+  environmentId: string,
+): Workspace {
+  return replaceCollection(workspace, collectionId, (collection) => {
+    const { activeEnvironmentId: _dropped, ...rest } = collection;
+    return environmentId === "" ? rest : { ...rest, activeEnvironmentId: environmentId };
+  });
+}
+
+// The palette's environment choice: the environment becomes active and the collection's first
+// request (when it has one) the active request.
+export function chooseEnvironment(
+  workspace: Workspace,
+  collectionId: string,
+  environmentId: string,
+): Workspace {
+  const next = setActiveEnvironment(workspace, collectionId, environmentId);
+  const first = next.collections.find((collection) => collection.id === collectionId)?.requests[0];
+  return first ? { ...next, activeId: first.id } : next;
+}
+
+export function setActiveRequest(workspace: Workspace, requestId: string): Workspace {
+  return workspace.activeId === requestId ? workspace : { ...workspace, activeId: requestId };
+}

@@ -1,0 +1,64 @@
+import { translate } from "../../core/i18n";
+import type { ModalKind, ModalParts } from "./ModalHost";
+
+export interface ModalContext {
+  requestName: string;
+  collectionName: string;
+  onDone(): void;
+}
+
+function footer(note: string, done: string, onDone: () => void) {
+  return (
+    <div className="modal-footer">
+      <span className="hint">{translate(note)}</span>
+      <button type="button" className="send" onClick={onDone}>
+        {translate(done)}
+      </button>
+    </div>
+  );
+}
+
+// The heading and footer of each dialog kind. The editors inside them (import, dynamic values,
+// response bindings, collection settings, environments) plug into `body` as they are built.
+export function modalParts(kind: ModalKind, context: ModalContext): ModalParts {
+  switch (kind) {
+    case "import":
+    case "dynamic":
+      return { heading: null, body: null, footer: null };
+    case "extract":
+      return {
+        heading: (
+          <>
+            <h2>{translate("Yanıttan değişkene.")}</h2>
+            <p>
+              {context.requestName}
+              {translate(" · JSON alanını seçip hedef değişkeni adlandırın.")}
+            </p>
+          </>
+        ),
+        body: null,
+        footer: footer("Kurallar ve değişkenler otomatik kaydedilir.", "Tamam ", context.onDone),
+      };
+    case "collection":
+      return {
+        heading: <h2>{translate("Koleksiyon ve klasörler")}</h2>,
+        body: null,
+        footer: footer("Değişiklikler otomatik kaydedilir.", "Tamam", context.onDone),
+      };
+    case "variables":
+      return {
+        heading: (
+          <>
+            <h2>{translate("Ortamlar ve değişkenler")}</h2>
+            <p>
+              {context.collectionName}
+              {translate(" · URL, header ve gövdede")} <code>{"{{anahtar}}"}</code>
+              {translate(" olarak kullanın.")}
+            </p>
+          </>
+        ),
+        body: null,
+        footer: footer("Değişiklikler otomatik kaydedilir.", "Tamam ", context.onDone),
+      };
+  }
+}
