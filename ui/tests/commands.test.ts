@@ -202,7 +202,7 @@ describe("Browser preview", () => {
       "fetchImportDocument",
       (c) => c.fetchImportDocument("https://example.com/openapi.yaml"),
       "URL’den indirme masaüstü uygulamasında kullanılabilir. Tarayıcı önizlemesinde dosya veya metin içe aktarımını kullanın.",
-      "Downloading from a URL is available in the desktop app. In the browser preview, import a file or text instead.",
+      "URL imports are available in the desktop app. Use file or text import in the browser preview.",
     ],
   ])("%s refuses with an error translated when it is raised", async (_, run, turkish, english) => {
     preview.setLanguage("tr");
@@ -291,11 +291,11 @@ describe("checks made before any call", () => {
     ["ftp://example.com/a.json", "Only HTTP and HTTPS URLs are supported."],
     [
       "https://user:secret@example.com/a.json",
-      "URLs containing a username or password are not supported.",
+      "URLs containing usernames or passwords are not supported.",
     ],
     [
       "https://user@example.com/a.json",
-      "URLs containing a username or password are not supported.",
+      "URLs containing usernames or passwords are not supported.",
     ],
   ])("fetchImportDocument refuses %j in both modes", async (url, message) => {
     for (const bridge of [fakeBridge().bridge, undefined]) {
