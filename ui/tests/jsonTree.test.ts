@@ -8,6 +8,7 @@ import {
   responseJsonLimits,
   serializeJsonTree,
 } from "../src/request/jsonTree";
+import { outcome } from "./outcome";
 
 beforeEach(() => setInterfaceLanguage("tr"));
 
@@ -17,15 +18,6 @@ const syntaxAt = (position: number) =>
   `Geçerli JSON gerekli · ${position}. karakter. Metniniz korunuyor.`;
 const invalidNumber = "Geçerli bir JSON sayısı girin.";
 const invalidBoolean = "Boolean true veya false olmalı.";
-
-const outcome = (action: () => unknown) => {
-  try {
-    action();
-    return "ok";
-  } catch (error) {
-    return (error as Error).message;
-  }
-};
 
 const scalar = (kind: JsonKind, text: string): JsonNode => ({ kind, text, entries: [] });
 const container = (
