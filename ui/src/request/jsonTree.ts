@@ -94,7 +94,7 @@ function scanNumber(text: string, start: number): { end: number; complete: boole
   return { end: i, complete: true };
 }
 
-export function isJsonNumber(text: string): boolean {
+function isJsonNumber(text: string): boolean {
   const { end, complete } = scanNumber(text, 0);
   return complete && end === text.length;
 }
