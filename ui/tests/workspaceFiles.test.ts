@@ -45,7 +45,7 @@ describe("loading checks the document before anything uses it", () => {
       incompatible,
     ],
     ["a document that is a list", [good], incompatible],
-    ["flows that are not a list", { ...good, flows: {} }, "Invalid flow data."],
+    ["flows that are not a list", { ...good, flows: {} }, "Up to 100 flows are supported."],
   ])("%s", async (_, document, error) => {
     for (const desktop of [true, false]) {
       const { commands } = await load(desktop ? async () => document : undefined);
