@@ -20,6 +20,8 @@ export function instrumentPage(initialLanguages: string[]): void {
 export interface FakeBehaviour {
   delayMs?: number;
   reply?: unknown;
+  replyText?: string; // a reply as JSON text, parsed when it is delivered, as the shell's is
+  replyFrom?: string; // the name of a function the test exposed, whose result is the reply text
   reject?: string;
 }
 
@@ -28,27 +30,39 @@ export interface FakeBehaviour {
 // and close requests. Tests change behaviours at run time through `__fakeShell.behave`.
 export function installFakeShell(initial: Record<string, FakeBehaviour> = {}): void {
   const calls: [string, unknown][] = [];
-  const timings: { name: string; start: number; end?: number }[] = [];
+  // `delivered`: when the reply text was at hand (an exposed function may take a while to give it).
+  const timings: { name: string; start: number; delivered?: number; end?: number }[] = [];
   const behaviours = new Map(Object.entries(initial));
   const listeners = new Map<string, Set<(payload: unknown) => void>>();
   const closeHandlers = new Set<() => void>();
   (window as unknown as Record<string, unknown>).__TOLVANE_SHELL__ = {
     desktop: true,
     invoke: (name: string, args: unknown) => {
+      // The shell's bridge writes every call as JSON text; so does this one, at the same moment.
+      JSON.stringify({ name, args });
       calls.push([name, args]);
-      const timing: { name: string; start: number; end?: number } = {
+      const timing: { name: string; start: number; delivered?: number; end?: number } = {
         name,
         start: performance.now(),
       };
       timings.push(timing);
       const behaviour = behaviours.get(name) ?? {};
-      return new Promise((resolve, reject) => {
-        setTimeout(() => {
-          timing.end = performance.now();
-          if (behaviour.reject !== undefined) reject(behaviour.reject);
-          else resolve(behaviour.reply ?? null);
-        }, behaviour.delayMs ?? 0);
-      });
+      const text =
+        behaviour.replyFrom !== undefined
+          ? (window as unknown as Record<string, () => Promise<string>>)[behaviour.replyFrom]()
+          : Promise.resolve(behaviour.replyText);
+      return text.then(
+        (replyText) =>
+          new Promise((resolve, reject) => {
+            timing.delivered = performance.now();
+            setTimeout(() => {
+              timing.end = performance.now();
+              if (behaviour.reject !== undefined) reject(behaviour.reject);
+              else if (replyText !== undefined) resolve(JSON.parse(replyText));
+              else resolve(behaviour.reply ?? null);
+            }, behaviour.delayMs ?? 0);
+          }),
+      );
     },
     listen: (event: string, handler: (payload: unknown) => void) => {
       const set = listeners.get(event) ?? new Set();

@@ -59,6 +59,8 @@ export interface OpenOptions {
   desktop?: boolean;
   shell?: Record<string, FakeBehaviour>;
   firstStyleOf?: string;
+  initScripts?: Array<() => void>;
+  exposed?: Record<string, () => unknown>;
 }
 
 export async function open({
@@ -66,11 +68,15 @@ export async function open({
   desktop = false,
   shell = {},
   firstStyleOf,
+  initScripts = [],
+  exposed = {},
 }: OpenOptions = {}): Promise<{ page: Page; problems: PageProblems }> {
   const page = await browser.context.newPage();
   await page.addInitScript(instrumentPage, languages);
   if (desktop) await page.addInitScript(installFakeShell, shell);
   if (firstStyleOf) await page.addInitScript(recordFirstStyle, firstStyleOf);
+  for (const script of initScripts) await page.addInitScript(script);
+  for (const [name, provide] of Object.entries(exposed)) await page.exposeFunction(name, provide);
   const problems = watchProblems(page);
   await page.goto(`${server.origin}/`);
   await page.locator(".statusbar").waitFor();
@@ -79,7 +85,7 @@ export async function open({
 
 interface FakeShellHandle {
   calls: [string, unknown][];
-  timings: { name: string; start: number; end?: number }[];
+  timings: { name: string; start: number; delivered?: number; end?: number }[];
   behave(name: string, behaviour: FakeBehaviour): void;
   emit(event: string): void;
   requestClose(): void;
