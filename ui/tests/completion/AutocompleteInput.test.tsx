@@ -120,6 +120,9 @@ describe("AutocompleteInput", () => {
   it("inserts an entry pressed with the mouse, keeping the focus in the field", () => {
     const field = render({ headers: true });
     type(field, "content-t");
+    // Pressing the list itself (its scroll bar) neither inserts nor takes the focus.
+    expect(fire(list()!, pointer("mousedown")).defaultPrevented).toBe(true);
+    expect(state()).toBe("content-t");
     const entry = document.querySelector('[role="option"]')!;
     const press = fire(entry, pointer("mousedown"));
     expect(press.defaultPrevented).toBe(true);

@@ -180,6 +180,8 @@ export function AutocompleteInput(props: AutocompleteInputProps) {
             role="listbox"
             aria-label={translate("Öneriler")}
             style={{ position: "fixed", ...list.placement }}
+            // A press anywhere on the list, its scroll bar included, leaves the focus in the field.
+            onMouseDown={(event) => event.preventDefault()}
           >
             {list.entries.map((entry, index) => (
               <div
@@ -188,9 +190,7 @@ export function AutocompleteInput(props: AutocompleteInputProps) {
                 role="option"
                 className={index === selected ? "active" : undefined}
                 aria-selected={index === selected}
-                onMouseDown={(event) => {
-                  // The field keeps the focus.
-                  event.preventDefault();
+                onMouseDown={() => {
                   if (fieldRef.current) insert(fieldRef.current, entry);
                 }}
               >

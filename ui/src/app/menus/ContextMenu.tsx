@@ -98,7 +98,7 @@ export function ContextMenu({ x, y, title, items, onAction, onClose }: ContextMe
       className="tree-context-menu"
       role="menu"
       aria-label={translate("{0} işlemleri", [title])}
-      style={{ left: position.left, top: position.top }}
+      style={{ position: "fixed", left: position.left, top: position.top }}
       onContextMenu={(event) => event.preventDefault()}
       onKeyDown={onKeyDown}
       onClick={(event) => event.stopPropagation()}
