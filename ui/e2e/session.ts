@@ -1,10 +1,9 @@
 // One browser and one static server of the built interface per test file, and pages opened on it
 // with the instrumentation, the languages and (for the desktop mode) the fake shell.
-import { readdirSync, statSync } from "node:fs";
-import { join, resolve } from "node:path";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll } from "vitest";
 import { launchBrowser, watchProblems, type Browser, type PageProblems } from "./browser";
+import { dist, requireFreshBuild } from "./freshBuild";
 import {
   installFakeShell,
   instrumentPage,
@@ -13,33 +12,16 @@ import {
 } from "./pageScripts";
 import { serveInterface, type StaticServer } from "./server";
 
-const ui = resolve(__dirname, "..");
-const dist = join(ui, "dist");
-
-function newestChange(path: string): number {
-  const info = statSync(path);
-  if (!info.isDirectory()) return info.mtimeMs;
-  return Math.max(0, ...readdirSync(path).map((name) => newestChange(join(path, name))));
-}
-
-// The tests run against the build; a build older than its sources would test the wrong thing.
-function requireFreshBuild(): void {
-  const built = (() => {
-    try {
-      return statSync(join(dist, "index.html")).mtimeMs;
-    } catch {
-      return -1;
-    }
-  })();
-  const sources = Math.max(
-    ...["src", "public", "index.html"].map((p) => newestChange(join(ui, p))),
-  );
-  if (built < sources)
-    throw new Error("ui/dist is missing or older than its sources: run npm run build");
-}
-
 let server: StaticServer;
 let browser: Browser;
+
+export function interfaceOrigin(): string {
+  return server.origin;
+}
+
+export function browserContext(): Browser["context"] {
+  return browser.context;
+}
 
 // Registers the file's set-up and tear-down; call once at the top of a test file.
 export function useInterfaceSession(): void {
