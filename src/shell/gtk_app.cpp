@@ -1,20 +1,19 @@
 // The toolkit backend of the shell: every GTK and WebKitGTK call of the program is in this file.
 #include <glib/gstdio.h>
 #include <gtk/gtk.h>
-#include <unistd.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <future>
-#include <iterator>
 #include <thread>
 #include <utility>
 
 #include "json/reader.h"
 #include "json/writer.h"
 #include "shell/bridge_script.h"
+#include "shell/relaunch.h"
 #include "shell/scheme.h"
 #include "shell/shell.h"
 #include "shell/updater/service.h"
@@ -28,6 +27,9 @@ void attach_probe(GtkWidget* window, GtkWidget* view, GtkWidget* menubar);
 #endif
 
 namespace {
+
+// How long the web engine's processes get to end on their own before a restart kills them.
+constexpr std::chrono::milliseconds kEngineGrace{3000};
 
 // Runs a callback body so that no exception ever unwinds into GLib.
 template <class F>
@@ -218,6 +220,15 @@ struct App::Impl {
     window = view = box = menubar = nullptr;
     rendered.clear();
     gtk_widget_destroy(gone);
+  }
+
+  // Before the program is replaced: without the window and the web context the engine's processes
+  // end; each is reaped (killed at the end of the grace) so none outlives the exec as a zombie.
+  void end_engine() {
+    destroy_window();
+    g_object_unref(context);
+    context = nullptr;
+    end_child_processes(kEngineGrace, [] { g_main_context_iteration(nullptr, FALSE); });
   }
 
   static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*,
@@ -681,22 +692,12 @@ int App::run(RunEventHandler on_run_event) {
   g_main_loop_run(impl.loop);
 
   if (impl.restart_requested) {
-    std::ifstream in("/proc/self/cmdline", std::ios::binary);
-    std::string line{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::vector<std::string> words;
-    std::size_t start = 0;
-    while (start < line.size()) {
-      const std::size_t end = line.find('\0', start);
-      words.push_back(line.substr(start, end - start));
-      if (end == std::string::npos) break;
-      start = end + 1;
+    impl.end_engine();
+    // The path recorded at start, not /proc/self/exe: after an update that names the replaced,
+    // deleted file.
+    if (auto failed = exec_again(impl.executable); !failed) {
+      std::fprintf(stderr, "tolvane-api: restart: %s\n", failed.error().c_str());
     }
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    // Not /proc/self/exe: after an update that names the replaced, deleted file.
-    execv(impl.executable.c_str(), argv.data());
-    std::perror("tolvane-api: restart");
     return 1;
   }
   return impl.exit_status;

@@ -116,7 +116,9 @@ class App {
   App& operator=(const App&) = delete;
 
   // Runs the event loop on this (the main) thread until the application exits, then returns the
-  // exit status. A requested restart replaces the process instead of returning.
+  // exit status. A requested restart replaces the process instead of returning: the web engine's
+  // processes are ended and reaped first, and the executable recorded at start runs again with
+  // the same arguments and no descriptor beyond the standard three.
   int run(RunEventHandler on_run_event);
 
   // Both queue an exit request that is raised after the current callback has returned.

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,12 @@ class Desktop {
   std::string command(std::string_view line, std::string_view answer,
                       milliseconds timeout = milliseconds(10000));
 
+  // Waits until the interface document has loaded and the interface has rendered into its root:
+  // after a start, and again after a restart replaced the program.
+  void wait_loaded();
+
+  pid_t pid() const { return pid_; }
+
   // Runs `body` as an async function in the page and returns its result as JSON.
   json::Value js(std::string_view body, milliseconds timeout = milliseconds(10000));
 
@@ -78,6 +85,14 @@ class Desktop {
   std::deque<json::Value> reports_;
   std::optional<int> status_;
 };
+
+// The descriptors process `pid` holds, each with what /proc shows it refers to
+// ("socket:[INODE]", "pipe:[INODE]", a path, ...).
+std::map<int, std::string> open_descriptors(pid_t pid);
+
+// The children of process `parent`, each with its state letter from /proc ('Z': ended but not
+// yet reaped).
+std::map<pid_t, char> child_states(pid_t parent);
 
 // The JSON text of `text` as a string literal, for splicing values into page scripts.
 std::string js_string(std::string_view text);

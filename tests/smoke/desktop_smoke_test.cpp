@@ -235,4 +235,44 @@ TEST_F(DesktopSmokeTest, CloseRequestGoesToThePageAndTheHeldBackExitAsksItToSave
   EXPECT_EQ(app_->wait_exit(milliseconds(15000)), 0);
 }
 
+TEST_F(DesktopSmokeTest, RestartHandsNothingOverToTheNewProgram) {
+  auto server = loopback::Server::start(
+      [](const loopback::Request&) { return loopback::Reply::make(200, "OK", {}, "kept alive"); });
+  // The send's connection stays open in the engine's pool, as a connection to a user's server does.
+  EXPECT_EQ(app_->js("const reply = await window.__TOLVANE_SHELL__.invoke('send_request', {"
+                     "  id: 'kept', input: { method: 'GET', url: " +
+                     js_string(server->url("/")) +
+                     ", headers: [], timeout: 30 } });"
+                     "return reply.status;"),
+            json::Value::from_u64(200));
+  ASSERT_EQ(server->connections(), 1u);
+  const std::map<int, std::string> before = smoke::open_descriptors(app_->pid());
+  const std::map<pid_t, char> helpers = smoke::child_states(app_->pid());
+  ASSERT_FALSE(helpers.empty()) << "the web engine's processes are children of the application";
+
+  EXPECT_EQ(app_->js("setTimeout(() => window.__TOLVANE_SHELL__.invoke('restart_app', {}), 100);"
+                     "return true;"),
+            json::Value(true));
+  app_->wait_loaded();
+
+  // The new program was handed the standard three and nothing else.
+  const json::Value inherited = parsed(app_->command("inherited", "inherited"));
+  for (const json::Value& descriptor : inherited.as_array()) {
+    EXPECT_LT(std::stoi(descriptor.as_string()), 3) << descriptor.as_string();
+  }
+  for (const auto& [fd, target] : smoke::open_descriptors(app_->pid())) {
+    if (fd < 3 || !(target.starts_with("socket:") || target.starts_with("pipe:"))) continue;
+    for (const auto& [old_fd, old_target] : before) {
+      EXPECT_NE(target, old_target) << "descriptor " << fd << " was " << old_fd << " before";
+    }
+  }
+  // The old program's engine processes were reaped before it was replaced: none is left behind,
+  // and no child of the new program is a zombie.
+  const std::map<pid_t, char> children = smoke::child_states(app_->pid());
+  for (const auto& [pid, state] : helpers) {
+    EXPECT_EQ(children.count(pid), 0u) << "process " << pid << " is still there, state " << state;
+  }
+  for (const auto& [pid, state] : children) EXPECT_NE(state, 'Z') << "process " << pid;
+}
+
 }  // namespace
