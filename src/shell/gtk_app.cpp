@@ -1,11 +1,13 @@
 // The toolkit backend of the shell: every GTK and WebKitGTK call of the program is in this file.
 #include <glib/gstdio.h>
 #include <gtk/gtk.h>
+#include <sys/stat.h>
 #include <webkit2/webkit2.h>
 
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <future>
 #include <thread>
 #include <utility>
@@ -30,6 +32,9 @@ namespace {
 
 // How long the web engine's processes get to end on their own before a restart kills them.
 constexpr std::chrono::milliseconds kEngineGrace{3000};
+
+// The web engine's folder inside the application's data folder and inside its cache folder.
+constexpr const char* kEngineFolder = "webkit";
 
 // Runs a callback body so that no exception ever unwinds into GLib.
 template <class F>
@@ -85,6 +90,31 @@ std::string gtk_accelerator(std::string_view accelerator) {
     out += accelerator;
   }
   return out;
+}
+
+// `dir`, made with its missing parents, and owner-only whoever made it first.
+tolvane::Result<std::filesystem::path> owner_only_folder(const std::filesystem::path& dir) {
+  if (g_mkdir_with_parents(dir.c_str(), 0700) != 0 || g_chmod(dir.c_str(), 0700) != 0) {
+    return tolvane::fail("Uygulama veri klasörü oluşturulamadı: " + dir.string());
+  }
+  return dir;
+}
+
+// A web context whose engine keeps its data and cache in owner-only folders of the application's
+// own, never in the toolkit's default folders named after the program.
+tolvane::Result<WebKitWebContext*> owner_only_web_context(const std::string& identifier) {
+  const std::filesystem::path data =
+      std::filesystem::path(g_get_user_data_dir()) / identifier / kEngineFolder;
+  const std::filesystem::path cache =
+      std::filesystem::path(g_get_user_cache_dir()) / identifier / kEngineFolder;
+  for (const std::filesystem::path& dir : {data.parent_path(), data, cache.parent_path(), cache}) {
+    if (auto made = owner_only_folder(dir); !made) return tolvane::Error{made.error()};
+  }
+  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
+  g_object_unref(manager);
+  return context;
 }
 
 // A page call's reply object, released on the main thread whichever thread drops it.
@@ -169,6 +199,11 @@ struct App::Impl {
     window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     menubar = gtk_menu_bar_new();
+    // The engine's processes start with the view (its network process) and its first load (its
+    // web process) and keep the file mode mask they started with, so every file and folder they
+    // make is owner-only; the engine's own folders are made meanwhile too. The interface is not
+    // running yet: nothing else of this program makes files until the mask is back.
+    const mode_t mask = umask(077);
     view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                    "user-content-manager", content, nullptr));
     WebKitSettings* web_settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
@@ -191,6 +226,7 @@ struct App::Impl {
     // Loading starts before the window is built and shown: the web engine's processes take the
     // longest part of start-up, and they start with the first load.
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), std::string(kStartUrl).c_str());
+    umask(mask);
 
     gtk_window_set_title(GTK_WINDOW(window), settings.window.title.c_str());
     gtk_window_set_default_size(GTK_WINDOW(window), settings.window.width, settings.window.height);
@@ -774,16 +810,8 @@ Menu App::default_menu() const {
 }
 
 tolvane::Result<std::filesystem::path> App::data_dir() const {
-  const std::filesystem::path dir =
-      std::filesystem::path(g_get_user_data_dir()) / impl_->settings.identifier;
-  if (g_mkdir_with_parents(dir.c_str(), 0700) != 0) {
-    return tolvane::fail("Uygulama veri klasörü oluşturulamadı: " + dir.string());
-  }
-  // The web view may have made the folder first, with its own mode: it is owner-only either way.
-  if (g_chmod(dir.c_str(), 0700) != 0) {
-    return tolvane::fail("Uygulama veri klasörü oluşturulamadı: " + dir.string());
-  }
-  return dir;
+  return owner_only_folder(std::filesystem::path(g_get_user_data_dir()) /
+                           impl_->settings.identifier);
 }
 
 tolvane::Result<std::optional<ChosenFile>> App::open_file_dialog() {
@@ -860,7 +888,9 @@ tolvane::Result<std::unique_ptr<App>> Builder::build(Settings settings) {
   impl->cancellable = g_cancellable_new();
   impl->menu = shell::default_menu(impl->settings.product_name);
 
-  impl->context = webkit_web_context_new();
+  auto context = owner_only_web_context(impl->settings.identifier);
+  if (!context) return tolvane::Error{context.error()};
+  impl->context = *context;
   const std::string scheme(kScheme);
   webkit_web_context_register_uri_scheme(impl->context, scheme.c_str(),
                                          &App::Impl::on_scheme_request, impl.get(), nullptr);

@@ -143,7 +143,9 @@ class App {
   tolvane::Result<void> relabel_menu(const Menu& menu);
   Menu default_menu() const;
 
-  // The per-user data directory of the application, created owner-only.
+  // The per-user data directory of the application ($XDG_DATA_HOME/<identifier>), made
+  // owner-only. The web engine keeps its data in its "webkit" folder and its cache in
+  // $XDG_CACHE_HOME/<identifier>/webkit, both made owner-only before the web view exists.
   tolvane::Result<std::filesystem::path> data_dir() const;
 
   // File dialogs without title or filter. Called from a worker thread, they run the dialog on

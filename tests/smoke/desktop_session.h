@@ -58,6 +58,8 @@ class Desktop {
   void wait_loaded();
 
   pid_t pid() const { return pid_; }
+  // The application's HOME; its XDG folders are HOME/.config, .local/share, .cache, .local/state.
+  std::filesystem::path home() const { return root_ / "home"; }
 
   // Runs `body` as an async function in the page and returns its result as JSON.
   json::Value js(std::string_view body, milliseconds timeout = milliseconds(10000));

@@ -1,12 +1,16 @@
 // The desktop application end to end: the probe build of tolvane-api on a private X server with
 // the real embedded interface, driven from the page and from the window.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 
+#include "app/config_values.h"
 #include "desktop_session.h"
 #include "json/reader.h"
 #include "json/writer.h"
@@ -128,6 +132,33 @@ TEST_F(DesktopSmokeTest, ServesTheInterfaceUnderItsContentSecurityPolicy) {
   EXPECT_EQ(be32(16), 1360) << "window width";
   EXPECT_EQ(be32(20), 900) << "window height";
   std::cout << "main window screenshot: " << shot.string() << std::endl;
+}
+
+TEST_F(DesktopSmokeTest, TheWebEngineKeepsItsFilesInOwnerOnlyFolders) {
+  // The interface has loaded; no command has asked for the data folder yet.
+  const std::string identifier(app::generated::kIdentifier);
+  const std::filesystem::path data = app_->home() / ".local/share" / identifier;
+  const std::filesystem::path cache = app_->home() / ".cache" / identifier;
+  for (const std::filesystem::path& dir : {data, cache}) {
+    SCOPED_TRACE(dir.string());
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      entries.push_back(entry.path().filename());
+    }
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, std::vector<std::string>{"webkit"}) << "the engine's files go in webkit/";
+    std::vector<std::filesystem::path> folders{dir};
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+      if (entry.is_directory()) folders.push_back(entry.path());
+    }
+    for (const std::filesystem::path& folder : folders) {
+      struct stat info {};
+      ASSERT_EQ(::stat(folder.c_str(), &info), 0) << folder;
+      char mode[8];
+      std::snprintf(mode, sizeof mode, "%04o", info.st_mode & 07777);
+      EXPECT_STREQ(mode, "0700") << folder;
+    }
+  }
 }
 
 TEST_F(DesktopSmokeTest, TheWindowNeverLeavesTheInterface) {
