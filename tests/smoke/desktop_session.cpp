@@ -206,18 +206,20 @@ std::unique_ptr<Desktop> Desktop::start(const std::string& display) {
   return desktop;
 }
 
-void Desktop::wait_loaded() {
+void Desktop::wait_load_finished(std::string_view uri) {
   const auto deadline = Clock::now() + milliseconds(20000);
   while (true) {
     auto line = next_line(deadline, false);
-    if (!line) throw std::runtime_error("the interface did not finish loading");
+    if (!line) throw std::runtime_error("the window did not finish loading " + std::string(uri));
     if (line->first == "load-finished") {
-      if (line->second != "tolvane://localhost/") {
-        throw std::runtime_error("the window loaded " + line->second);
-      }
-      break;
+      if (line->second != uri) throw std::runtime_error("the window loaded " + line->second);
+      return;
     }
   }
+}
+
+void Desktop::wait_loaded() {
+  wait_load_finished("tolvane://localhost/");
   const json::Value rendered =
       js("for (let i = 0; i < 400; i++) {"
          "  if (document.querySelector('#root > *')) return true;"
@@ -291,6 +293,14 @@ json::Value Desktop::js(std::string_view body, milliseconds timeout) {
   auto value = json::parse(payload);
   if (!value) throw std::runtime_error("unreadable script result: " + payload);
   return std::move(*value);
+}
+
+void Desktop::open_page_without_interface() {
+  const json::Value icon =
+      js("const icon = document.querySelector('link[rel=icon][type=\"image/svg+xml\"]').href;"
+         "setTimeout(() => { location.href = icon; }, 0);"
+         "return icon;");
+  wait_load_finished(icon.as_string());
 }
 
 std::optional<json::Value> Desktop::next_report(milliseconds timeout) {

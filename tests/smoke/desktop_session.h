@@ -57,6 +57,11 @@ class Desktop {
   // after a start, and again after a restart replaced the program.
   void wait_loaded();
 
+  // Replaces the interface with another document of its files, its SVG icon, which has the
+  // shell's bridge and the probe's page script but nothing of the interface: no close handler of
+  // the interface's, nothing that answers an event. Waits until it has loaded.
+  void open_page_without_interface();
+
   pid_t pid() const { return pid_; }
   // The application's HOME; its XDG folders are HOME/.config, .local/share, .cache, .local/state.
   std::filesystem::path home() const { return root_ / "home"; }
@@ -74,6 +79,8 @@ class Desktop {
 
  private:
   Desktop() = default;
+  // Waits for the window to report that it finished loading `uri`; throws on another address.
+  void wait_load_finished(std::string_view uri);
   // The next "@probe" line's kind and payload, reports queued on the way; nullopt at the
   // deadline or the end of output.
   std::optional<std::pair<std::string, std::string>> next_line(

@@ -242,6 +242,9 @@ TEST_F(DesktopSmokeTest, QuitAppEndsTheProcessWithStatusZero) {
 }
 
 TEST_F(DesktopSmokeTest, CloseRequestGoesToThePageAndTheHeldBackExitAsksItToSave) {
+  // The interface takes close requests itself (it saves and quits): a page without it shows the
+  // shell's part alone.
+  app_->open_page_without_interface();
   // While the page handles close requests, closing the window is the page's business.
   EXPECT_EQ(app_->js("window.smokeStopClose = window.__TOLVANE_SHELL__.onCloseRequested(() =>"
                      "  window.webkit.messageHandlers.tolvaneProbe.postMessage("
@@ -257,12 +260,17 @@ TEST_F(DesktopSmokeTest, CloseRequestGoesToThePageAndTheHeldBackExitAsksItToSave
   EXPECT_EQ(app_->wait_exit(milliseconds(0)), std::nullopt);
 
   // Without a page handler the close becomes an exit request, held back while the page has not
-  // quit: the page is asked to save, and the interface answers with quit_app.
+  // quit: the page is asked to save, and answers with quit_app as the interface does.
   EXPECT_EQ(app_->js("window.smokeStopClose(); return true;"), json::Value(true));
   app_->command("close", "closing");
   report = next_report(*app_, milliseconds(10000));
   ASSERT_TRUE(report.has_value()) << "no event reached the page";
   EXPECT_EQ(*report, parsed(R"({"event": "tolvane-save-and-exit"})"));
+  EXPECT_EQ(app_->wait_exit(milliseconds(300)), std::nullopt);
+  EXPECT_EQ(app_->js("setTimeout(() => window.__TOLVANE_SHELL__.invoke('quit_app', {})"
+                     "  .catch(() => {}), 100);"
+                     "return true;"),
+            json::Value(true));
   EXPECT_EQ(app_->wait_exit(milliseconds(15000)), 0);
 }
 
