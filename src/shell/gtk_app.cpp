@@ -1,6 +1,8 @@
 // The toolkit backend of the shell: every GTK and WebKitGTK call of the program is in this file.
+#include <glib-unix.h>
 #include <glib/gstdio.h>
 #include <gtk/gtk.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <webkit2/webkit2.h>
 
@@ -32,6 +34,9 @@ namespace {
 
 // How long the web engine's processes get to end on their own before a restart kills them.
 constexpr std::chrono::milliseconds kEngineGrace{3000};
+
+// How long the interface has to save and quit after a termination signal.
+constexpr std::chrono::milliseconds kSignalGrace{10000};
 
 // The web engine's folder inside the application's data folder and inside its cache folder.
 constexpr const char* kEngineFolder = "webkit";
@@ -192,6 +197,8 @@ struct App::Impl {
   int exit_status = 0;
   bool restart_requested = false;
   bool ending = false;
+  std::vector<guint> signal_watches;
+  guint grace_timer = 0;
 
   // --- the window -------------------------------------------------------------------------
 
@@ -340,8 +347,13 @@ struct App::Impl {
     event.exit_code = code;
     if (run_handler) run_handler(*app, event);
     if (event.prevented) return;
+    end(code.value_or(0), restart);
+  }
+
+  void end(int status, bool restart) {
+    if (ending) return;
     ending = true;
-    exit_status = code.value_or(0);
+    exit_status = status;
     restart_requested = restart;
     destroy_window();
     if (loop != nullptr) g_main_loop_quit(loop);
@@ -362,6 +374,49 @@ struct App::Impl {
         },
         request,
         [](gpointer data) { delete static_cast<std::pair<Impl*, std::pair<int, bool>>*>(data); });
+  }
+
+  // --- termination signals ------------------------------------------------------------------
+
+  // Logging out, kill and a closed terminal send these. Each is a close request like the close
+  // button's, so the interface saves before it quits.
+  void watch_signals() {
+    for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+      signal_watches.push_back(g_unix_signal_add(number, &Impl::on_signal, this));
+    }
+  }
+
+  // Without a watch a signal has its default action again: it ends the process at once.
+  void unwatch_signals() {
+    for (const guint watch : signal_watches) g_source_remove(watch);
+    signal_watches.clear();
+  }
+
+  void stop_signal_handling() {
+    unwatch_signals();
+    if (grace_timer != 0) g_source_remove(grace_timer);
+    grace_timer = 0;
+  }
+
+  static gboolean on_signal(gpointer data) {
+    guarded("signal", [&] {
+      auto* impl = static_cast<Impl*>(data);
+      impl->unwatch_signals();  // a second signal is not waited for
+      impl->raise_close_request();
+      impl->grace_timer =
+          g_timeout_add(static_cast<guint>(kSignalGrace.count()), &Impl::on_grace_over, impl);
+    });
+    return G_SOURCE_REMOVE;
+  }
+
+  // The interface has not quit in time: the process ends anyway, as a success.
+  static gboolean on_grace_over(gpointer data) {
+    guarded("signal grace", [&] {
+      auto* impl = static_cast<Impl*>(data);
+      impl->grace_timer = 0;
+      impl->end(0, false);
+    });
+    return G_SOURCE_REMOVE;
   }
 
   // --- the menu -----------------------------------------------------------------------------
@@ -725,7 +780,9 @@ int App::run(RunEventHandler on_run_event) {
         return G_SOURCE_REMOVE;
       },
       &impl);
+  impl.watch_signals();
   g_main_loop_run(impl.loop);
+  impl.stop_signal_handling();
 
   if (impl.restart_requested) {
     impl.end_engine();

@@ -119,6 +119,9 @@ class App {
   // exit status. A requested restart replaces the process instead of returning: the web engine's
   // processes are ended and reaped first, and the executable recorded at start runs again with
   // the same arguments and no descriptor beyond the standard three.
+  // While it runs, SIGTERM, SIGINT and SIGHUP are close requests like the close button's; when
+  // the application has not exited 10 s after one, run returns 0 anyway, and a second signal
+  // ends the process at once (by the signal's default action).
   int run(RunEventHandler on_run_event);
 
   // Both queue an exit request that is raised after the current callback has returned.

@@ -313,6 +313,10 @@ std::optional<json::Value> Desktop::next_report(milliseconds timeout) {
   return report;
 }
 
+void Desktop::send_signal(int signal) {
+  if (::kill(pid_, signal) != 0) throw std::runtime_error("the application is gone");
+}
+
 std::optional<int> Desktop::wait_exit(milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   while (!status_) {

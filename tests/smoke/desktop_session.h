@@ -73,6 +73,9 @@ class Desktop {
   // the process ended.
   std::optional<json::Value> next_report(milliseconds timeout);
 
+  // Sends `signal` to the application's process (not to the web engine's).
+  void send_signal(int signal);
+
   // Waits for the process to end: its exit status, or 128 + the signal that ended it; nullopt
   // while it still runs at the deadline.
   std::optional<int> wait_exit(milliseconds timeout);

@@ -1,10 +1,12 @@
 // The desktop application end to end: the probe build of tolvane-api on a private X server with
 // the real embedded interface, driven from the page and from the window.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -272,6 +274,48 @@ TEST_F(DesktopSmokeTest, CloseRequestGoesToThePageAndTheHeldBackExitAsksItToSave
                      "return true;"),
             json::Value(true));
   EXPECT_EQ(app_->wait_exit(milliseconds(15000)), 0);
+}
+
+// Registers a page close handler that reports the request and then, when `page_quits`, quits as
+// the interface does once it has saved; sends `signal` and waits for the report.
+void signal_close_request(Desktop& app, int signal, bool page_quits) {
+  EXPECT_EQ(
+      app.js(
+          std::string("window.__TOLVANE_SHELL__.onCloseRequested(() => {"
+                      "  window.webkit.messageHandlers.tolvaneProbe.postMessage("
+                      "    JSON.stringify({ close: true }));") +
+          (page_quits ? "  window.__TOLVANE_SHELL__.invoke('quit_app', {}).catch(() => {});" : "") +
+          "});"
+          "return true;"),
+      json::Value(true));
+  app.send_signal(signal);
+  auto report = next_report(app, milliseconds(10000));
+  ASSERT_TRUE(report.has_value()) << "the close request did not reach the page";
+  EXPECT_EQ(*report, parsed(R"({"close": true})"));
+}
+
+TEST_F(DesktopSmokeTest, TerminationSignalsAreCloseRequestsTheInterfaceAnswers) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    auto app = signal == SIGTERM ? std::move(app_) : Desktop::start(display_->name());
+    ASSERT_NO_FATAL_FAILURE(signal_close_request(*app, signal, true));
+    EXPECT_EQ(app->wait_exit(milliseconds(15000)), 0);
+  }
+}
+
+TEST_F(DesktopSmokeTest, AfterATerminationSignalTheProcessEndsWithinTheGraceAnyway) {
+  app_->open_page_without_interface();
+  ASSERT_NO_FATAL_FAILURE(signal_close_request(*app_, SIGTERM, false));
+  // The page took the request and never quits: ten seconds on, the process ends all the same.
+  EXPECT_EQ(app_->wait_exit(milliseconds(8000)), std::nullopt) << "ended before the grace";
+  EXPECT_EQ(app_->wait_exit(milliseconds(5000)), 0);
+}
+
+TEST_F(DesktopSmokeTest, ASecondTerminationSignalEndsTheProcessAtOnce) {
+  app_->open_page_without_interface();
+  ASSERT_NO_FATAL_FAILURE(signal_close_request(*app_, SIGTERM, false));
+  app_->send_signal(SIGTERM);
+  EXPECT_EQ(app_->wait_exit(milliseconds(2000)), 128 + SIGTERM);
 }
 
 TEST_F(DesktopSmokeTest, RestartHandsNothingOverToTheNewProgram) {
