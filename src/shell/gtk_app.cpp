@@ -152,7 +152,7 @@ std::string envelope(const std::string& id, const Reply::Answer& answer) {
 }
 
 struct Rendered {
-  GtkWidget* widget = nullptr;
+  GtkWidget* widget = nullptr;  // none for an item that is not shown
   std::vector<Rendered> children;
 };
 
@@ -443,6 +443,9 @@ struct App::Impl {
 
   Rendered render_item(const MenuItem& item, GtkMenuShell* parent) {
     Rendered node;
+    // A submenu without items would open as an empty popup: it stays in the menu's data but is
+    // not shown (the default Help menu has nothing here).
+    if (item.kind == MenuItem::Kind::Submenu && item.items.empty()) return node;
     if (item.kind == MenuItem::Kind::Separator) {
       node.widget = gtk_separator_menu_item_new();
     } else if (item.kind == MenuItem::Kind::Check) {
@@ -561,7 +564,7 @@ struct App::Impl {
                                 const std::vector<Rendered>& nodes) {
     for (std::size_t i = 0; i < items.size(); ++i) {
       const MenuItem& item = items[i];
-      if (item.kind == MenuItem::Kind::Separator) continue;
+      if (item.kind == MenuItem::Kind::Separator || nodes[i].widget == nullptr) continue;
       GtkMenuItem* widget = GTK_MENU_ITEM(nodes[i].widget);
       const gchar* current = gtk_menu_item_get_label(widget);
       if (current == nullptr) return tolvane::fail("Menü öğesi okunamadı: " + item.label);

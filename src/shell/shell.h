@@ -138,7 +138,7 @@ class App {
   tolvane::Result<void> show(std::string_view label);
   tolvane::Result<void> set_focus(std::string_view label);
 
-  // The menu the window shows, if one is set.
+  // The menu the window shows, if one is set. A submenu without items is kept in it but not shown.
   std::optional<Menu> menu() const;
   tolvane::Result<void> set_menu(Menu menu);
   // Gives every rendered item the label of the same item in `menu`, which must have the shape of

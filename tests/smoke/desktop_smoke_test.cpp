@@ -199,6 +199,7 @@ TEST_F(DesktopSmokeTest, RefusesCommandsOutsideTheTable) {
 }
 
 TEST_F(DesktopSmokeTest, SetAppLanguageRelabelsTheMenuBar) {
+  // The menu's Help submenu has no items: it is not shown, in either language.
   const json::Value turkish = parsed(R"([
     {"label": "Tolvane", "items": ["Tolvane Hakkında", "-", "Ayarlar…", "-", "Tolvane’i Gizle",
                                    "-", "Tolvane’den Çık"]},
@@ -206,16 +207,14 @@ TEST_F(DesktopSmokeTest, SetAppLanguageRelabelsTheMenuBar) {
     {"label": "Düzenle", "items": ["Geri Al", "Yinele", "-", "Kes", "Kopyala", "Yapıştır",
                                    "Tümünü Seç"]},
     {"label": "Görünüm", "items": ["Tam Ekran"]},
-    {"label": "Pencere", "items": ["Simge Durumuna Küçült", "Büyüt", "-", "Pencereyi Kapat"]},
-    {"label": "Yardım", "items": []}])");
+    {"label": "Pencere", "items": ["Simge Durumuna Küçült", "Büyüt", "-", "Pencereyi Kapat"]}])");
   const json::Value english = parsed(R"([
     {"label": "Tolvane", "items": ["About Tolvane", "-", "Settings…", "-", "Hide Tolvane", "-",
                                    "Quit Tolvane"]},
     {"label": "File", "items": ["Close Window"]},
     {"label": "Edit", "items": ["Undo", "Redo", "-", "Cut", "Copy", "Paste", "Select All"]},
     {"label": "View", "items": ["Enter Full Screen"]},
-    {"label": "Window", "items": ["Minimize", "Zoom", "-", "Close Window"]},
-    {"label": "Help", "items": []}])");
+    {"label": "Window", "items": ["Minimize", "Zoom", "-", "Close Window"]}])");
   const json::Value done = parsed(R"({"ok": null})");
 
   EXPECT_EQ(app_->js(invoke_script("set_app_language", R"({"language": "tr"})")), done);
