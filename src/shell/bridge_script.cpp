@@ -38,6 +38,17 @@ std::string_view bridge_script() {
       entry.resolve(reply.ok);
     }
   };
+  const send = (id, text, resolve, reject) => {
+    pending.set(id, { resolve, reject });
+    post(text).then(
+      (reply) => settle(id, reply),
+      (error) => {
+        if (!pending.has(id)) return;
+        pending.delete(id);
+        reject(messageOf(error));
+      },
+    );
+  };
   const invoke = (name, args) =>
     new Promise((resolve, reject) => {
       const id = nextId++;
@@ -48,15 +59,15 @@ std::string_view bridge_script() {
         reject(messageOf(error));
         return;
       }
-      pending.set(id, { resolve, reject });
-      post(text).then(
-        (reply) => settle(id, reply),
-        (error) => {
-          if (!pending.has(id)) return;
-          pending.delete(id);
-          reject(messageOf(error));
-        },
-      );
+      send(id, text, resolve, reject);
+    });
+  // The same call with its arguments already written as JSON text, for documents the page writes
+  // in pieces; the text must be one JSON value, which the native side reads and checks.
+  const invokeJson = (name, argsJson) =>
+    new Promise((resolve, reject) => {
+      const id = nextId++;
+      const head = JSON.stringify({ id, name: String(name) });
+      send(id, head.slice(0, -1) + ',"args":' + String(argsJson) + "}", resolve, reject);
     });
   const listen = (event, handler) => {
     const key = String(event);
@@ -102,7 +113,7 @@ std::string_view bridge_script() {
   Object.defineProperty(
     window,
     "__TOLVANE_SHELL__",
-    fixed(Object.freeze({ desktop: true, invoke, listen, onCloseRequested })),
+    fixed(Object.freeze({ desktop: true, invoke, invokeJson, listen, onCloseRequested })),
   );
   Object.defineProperty(
     window,

@@ -1,5 +1,6 @@
 // Figures of the frame on a large workspace: start to interactive, the interface-thread cost of
-// one autosave, and a keystroke in a text field of the frame to the next paint.
+// one autosave, the palette's opening and filtering, and a keystroke in a text field of the frame
+// to the next paint.
 import type { Page } from "playwright-core";
 import { describe, it } from "vitest";
 import { largeWorkspace } from "./largeWorkspace";
@@ -95,6 +96,42 @@ describe("frame on a large workspace", () => {
       saves.push(Math.max(0, ...tasks));
     }
     report("autosave, longest interface-thread task (0: none over 50 ms)", saves, 150);
+
+    const opens: number[] = [];
+    for (let run = 0; run < 5; run += 1) {
+      await page.evaluate(() => {
+        const w = window as unknown as { __opened?: number };
+        w.__opened = undefined;
+        window.addEventListener(
+          "keydown",
+          (event) => {
+            const pressed = event.timeStamp;
+            const seen = () => {
+              if (!document.querySelector(".command-palette")) return requestAnimationFrame(seen);
+              requestAnimationFrame(() =>
+                setTimeout(() => (w.__opened = performance.now() - pressed), 0),
+              );
+            };
+            requestAnimationFrame(seen);
+          },
+          { once: true, capture: true },
+        );
+      });
+      await page.keyboard.press("Control+k");
+      opens.push(
+        await page
+          .waitForFunction(() => (window as unknown as { __opened?: number }).__opened)
+          .then((handle) => handle.jsonValue() as Promise<number>),
+      );
+      if (run < 4) await page.keyboard.press("Escape");
+    }
+    report("palette open (10,000 requests)", opens, 100);
+    const filters: number[] = [];
+    for (const key of "resource 42") {
+      filters.push(await keystrokeToPaint(page, ".command-palette input", key));
+    }
+    report("palette filtering, per key", filters, 16);
+    await page.keyboard.press("Escape");
 
     const keys: number[] = [];
     for (const key of "resource") keys.push(await keystrokeToPaint(page, ".search input", key));

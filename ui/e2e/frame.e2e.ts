@@ -202,3 +202,70 @@ describe("English", () => {
     await page.close();
   });
 });
+
+describe("layers", () => {
+  it("the palette finds a request by method and name and opens it", async () => {
+    const { page, problems } = await open();
+    await newRequest(page);
+    await page.locator(".search input").focus();
+    await page.keyboard.press("Control+k");
+    await page.locator(".command-palette input").waitFor();
+    await page.keyboard.type("get first");
+    await expect(
+      page.locator(".command-palette").getByRole("option").allTextContents(),
+    ).resolves.toEqual(["My first requestGET · My workspace"]);
+    await page.keyboard.press("Enter");
+    await expect(page.locator(".command-palette").count()).resolves.toBe(0);
+    await expect(page.locator(".request-summary strong").textContent()).resolves.toBe(
+      "My first request",
+    );
+    // The focus goes back to the field that had it.
+    await expect
+      .poll(() => page.evaluate(() => document.activeElement?.closest(".search") !== null))
+      .toBe(true);
+    await expect(problems.violations()).resolves.toEqual([]);
+    await page.close();
+  });
+
+  it("Escape closes only the innermost layer", async () => {
+    const { page } = await open();
+    await page.keyboard.press("Control+i");
+    await page.getByRole("dialog", { name: "Import" }).waitFor();
+    await page.getByRole("button", { name: "Command search" }).click({ force: true });
+    await page.locator(".command-palette").waitFor();
+    await page.keyboard.press("Escape");
+    await expect(page.locator(".command-palette").count()).resolves.toBe(0);
+    await expect(page.getByRole("dialog", { name: "Import" }).count()).resolves.toBe(1);
+    await page.keyboard.press("Escape");
+    await expect(page.getByRole("dialog", { name: "Import" }).count()).resolves.toBe(0);
+    await page.close();
+  });
+
+  it("a menu opened at the bottom-right corner is moved fully into view", async () => {
+    const { page } = await open();
+    await page.setViewportSize({ width: 1000, height: 700 });
+    // Select the status bar's last words, then open the text menu at the window's corner.
+    await page.evaluate(() => {
+      const last = document.querySelector(".statusbar")!.lastElementChild!;
+      getSelection()!.selectAllChildren(last);
+      last.dispatchEvent(
+        new MouseEvent("contextmenu", {
+          clientX: 995,
+          clientY: 695,
+          bubbles: true,
+          cancelable: true,
+        }),
+      );
+    });
+    const menu = page.getByRole("menu");
+    await menu.waitFor();
+    const rect = (await menu.boundingBox())!;
+    expect(rect.x + rect.width).toBeLessThanOrEqual(992);
+    expect(rect.y + rect.height).toBeLessThanOrEqual(692);
+    expect(rect.x).toBeGreaterThanOrEqual(8);
+    expect(rect.y).toBeGreaterThanOrEqual(8);
+    await page.keyboard.press("Escape");
+    await expect(menu.count()).resolves.toBe(0);
+    await page.close();
+  });
+});

@@ -35,35 +35,44 @@ export function installFakeShell(initial: Record<string, FakeBehaviour> = {}): v
   const behaviours = new Map(Object.entries(initial));
   const listeners = new Map<string, Set<(payload: unknown) => void>>();
   const closeHandlers = new Set<() => void>();
+  // The message text is built as the shell's bridge builds it, at the same moment, for the cost.
+  const answer = (name: string, args: unknown, message: () => string) => {
+    message();
+    calls.push([name, args]);
+    const timing: { name: string; start: number; delivered?: number; end?: number } = {
+      name,
+      start: performance.now(),
+    };
+    timings.push(timing);
+    const behaviour = behaviours.get(name) ?? {};
+    const text =
+      behaviour.replyFrom !== undefined
+        ? (window as unknown as Record<string, () => Promise<string>>)[behaviour.replyFrom]()
+        : Promise.resolve(behaviour.replyText);
+    return text.then(
+      (replyText) =>
+        new Promise((resolve, reject) => {
+          timing.delivered = performance.now();
+          setTimeout(() => {
+            timing.end = performance.now();
+            if (behaviour.reject !== undefined) reject(behaviour.reject);
+            else if (replyText !== undefined) resolve(JSON.parse(replyText));
+            else resolve(behaviour.reply ?? null);
+          }, behaviour.delayMs ?? 0);
+        }),
+    );
+  };
   (window as unknown as Record<string, unknown>).__TOLVANE_SHELL__ = {
     desktop: true,
-    invoke: (name: string, args: unknown) => {
-      // The shell's bridge writes every call as JSON text; so does this one, at the same moment.
-      JSON.stringify({ name, args });
-      calls.push([name, args]);
-      const timing: { name: string; start: number; delivered?: number; end?: number } = {
+    invoke: (name: string, args: unknown) =>
+      answer(name, args, () => JSON.stringify({ name, args })),
+    // Arguments already written as JSON text are logged as that text; the test reads them.
+    invokeJson: (name: string, argsJson: string) =>
+      answer(
         name,
-        start: performance.now(),
-      };
-      timings.push(timing);
-      const behaviour = behaviours.get(name) ?? {};
-      const text =
-        behaviour.replyFrom !== undefined
-          ? (window as unknown as Record<string, () => Promise<string>>)[behaviour.replyFrom]()
-          : Promise.resolve(behaviour.replyText);
-      return text.then(
-        (replyText) =>
-          new Promise((resolve, reject) => {
-            timing.delivered = performance.now();
-            setTimeout(() => {
-              timing.end = performance.now();
-              if (behaviour.reject !== undefined) reject(behaviour.reject);
-              else if (replyText !== undefined) resolve(JSON.parse(replyText));
-              else resolve(behaviour.reply ?? null);
-            }, behaviour.delayMs ?? 0);
-          }),
-      );
-    },
+        { __json: argsJson },
+        () => `{"name":${JSON.stringify(name)},"args":${argsJson}}`,
+      ),
     listen: (event: string, handler: (payload: unknown) => void) => {
       const set = listeners.get(event) ?? new Set();
       listeners.set(event, set);

@@ -73,8 +73,16 @@ interface FakeShellHandle {
   requestClose(): void;
 }
 
-export const shellCalls = (page: Page) =>
-  page.evaluate(() => (window as unknown as { __fakeShell: FakeShellHandle }).__fakeShell.calls);
+// Every call with its arguments; those sent as JSON text are read here.
+export const shellCalls = async (page: Page): Promise<[string, unknown][]> =>
+  (
+    await page.evaluate(
+      () => (window as unknown as { __fakeShell: FakeShellHandle }).__fakeShell.calls,
+    )
+  ).map(([name, args]) => {
+    const text = (args as { __json?: string } | null)?.__json;
+    return [name, text === undefined ? args : JSON.parse(text)];
+  });
 
 export const shellNames = async (page: Page) => (await shellCalls(page)).map(([name]) => name);
 

@@ -44,6 +44,8 @@ beforeEach(() => {
     addEventListener: () => {},
     removeEventListener: () => {},
   });
+  // jsdom lays nothing out.
+  Element.prototype.scrollIntoView = () => {};
   container = document.createElement("div");
   document.body.append(container);
 });
@@ -150,7 +152,6 @@ describe("window shortcuts", () => {
       true,
     ],
     ["Ctrl+Shift+I opens nothing", "requests", { key: "I", ctrlKey: true, shiftKey: true }, false],
-    ["Cmd+K toggles the palette", "requests", { key: "K", metaKey: true }, true],
   ])("%s", async (_, page, options, prevented) => {
     await mount();
     if (page === "history") {
@@ -160,6 +161,20 @@ describe("window shortcuts", () => {
     const event = press(options.key!, options);
     expect(event.defaultPrevented).toBe(prevented);
     expect(container.querySelector('[role="dialog"]')).toBeNull();
+  });
+
+  it("Cmd+K opens the palette, whose own Cmd+K closes it again", async () => {
+    await mount();
+    expect(press("K", { metaKey: true }).defaultPrevented).toBe(true);
+    const palette = container.querySelector(".command-palette");
+    expect(palette?.getAttribute("aria-label")).toBe("Komut araması");
+    const search = palette!.querySelector("input")!;
+    act(() => {
+      search.dispatchEvent(
+        new KeyboardEvent("keydown", { key: "k", metaKey: true, bubbles: true, cancelable: true }),
+      );
+    });
+    expect(container.querySelector(".command-palette")).toBeNull();
   });
 
   it("Ctrl+i opens the import dialog and Escape closes it", async () => {

@@ -1,13 +1,13 @@
 import { lazy, Suspense, useCallback, useRef, useState } from "react";
-import { saveTextFile } from "../core/commands";
 import { translate } from "../core/i18n";
 import { normalizePreferences, type Preferences } from "../core/preferences";
 import { firstRunWorkspace, type Workspace } from "../core/workspace";
-import { failureMessage } from "../core/workspaceStore";
 import { useLanguage } from "../hooks/useLanguage";
 import { useLanguageEffect } from "../hooks/useLanguageEffect";
 import { useTheme } from "../hooks/useTheme";
 import { useWorkspaceStore } from "../hooks/useWorkspaceStore";
+import { VariableSuggestions } from "./completion/VariableSuggestions";
+import { suggestionsFor } from "./completion/activeSuggestions";
 import { ContentArea } from "./frame/ContentArea";
 import { ErrorBanner } from "./frame/ErrorBanner";
 import {
@@ -29,9 +29,12 @@ import { Toast } from "./frame/Toast";
 import { TopBar } from "./frame/TopBar";
 import { usePageState } from "./frame/usePageState";
 import { useShortcuts } from "./frame/useShortcuts";
+import { chooseFromPalette, type FlowFocus } from "./frame/paletteChoice";
 import { useToast } from "./frame/useToast";
 import { startPanelResize, type ResizeKey } from "./layout/panelResize";
 import { useSidebarVisibility } from "./layout/useSidebarVisibility";
+import { CommandPalette } from "./palette/CommandPalette";
+import type { PaletteItem } from "./palette/paletteItems";
 import { idleUpdateState, isApplying } from "./updates/updateStatus";
 import { useCloseProtocol } from "./useCloseProtocol";
 import { useOpenSettingsEvent } from "./useOpenSettingsEvent";
@@ -44,8 +47,6 @@ export interface FlowActivity {
   stop?: () => void;
 }
 
-// The application frame over the one workspace store: rail, sidebar, top bar, pages, status bar,
-// overlays and dialogs, the window-wide shortcuts and the close protocol.
 export function AppRoot() {
   const [store, state] = useWorkspaceStore(firstRunWorkspace);
   const { workspace } = state;
@@ -57,7 +58,8 @@ export function AppRoot() {
   const sidebar = useSidebarVisibility(preferences.sidebarMode);
   const [toast, showToast] = useToast();
   const [modal, setModal] = useState<ModalKind | null>(null);
-  const [, setPaletteOpen] = useState(false);
+  const [paletteOpen, setPaletteOpen] = useState(false);
+  const [, setFlowFocus] = useState<FlowFocus | null>(null);
   const [search, setSearch] = useState("");
   const [snapshots, setSnapshots] = useState<readonly unknown[]>([]);
   const [flow] = useState<FlowActivity>({ active: false });
@@ -101,6 +103,15 @@ export function AppRoot() {
     closeDialog: () => setModal(null),
   });
 
+  const choose = (item: PaletteItem) =>
+    chooseFromPalette(item, {
+      edit,
+      show: pages.show,
+      flowActive: flow.active,
+      setFlowFocus,
+      toast: showToast,
+    });
+
   const resize = (key: ResizeKey) => (event: React.PointerEvent<HTMLElement>) =>
     startPanelResize(event, key, {
       preferences,
@@ -122,152 +133,138 @@ export function AppRoot() {
   } as React.CSSProperties;
 
   return (
-    <div className={appClass} style={appStyle}>
-      <Rail
-        page={pages.page}
-        flowActive={flow.active}
-        onCollections={() => {
-          pages.show("requests");
-          if (mode === "auto") sidebar.reveal();
-          if (mode === "hidden") setPreferences({ sidebarMode: "pinned" });
-        }}
-        onFlows={() => pages.show("flows")}
-        onHistory={() => pages.show("history")}
-        onSettings={() => pages.openSettings()}
-        toast={showToast}
-        onPointerEnter={mode === "auto" ? sidebar.reveal : () => {}}
-        onPointerLeave={mode === "auto" ? sidebar.closeSoon : () => {}}
-      />
-      {mode === "auto" && (
-        <div className="sidebar-reveal-zone" onPointerEnter={sidebar.reveal} aria-hidden="true" />
-      )}
-      <Sidebar
-        visible={sidebar.visible}
-        sidebarRef={sidebar.sidebarRef}
-        search={search}
-        onSearch={setSearch}
-        onNewRequest={newRequest}
-        onAddCollection={() => {
-          edit(addCollection);
-          pages.show("requests");
-        }}
-        tree={null}
-        importHint={null}
-        onPointerEnter={mode === "auto" ? sidebar.reveal : () => {}}
-        onPointerLeave={mode === "auto" ? sidebar.closeSoon : () => {}}
-        onFocus={mode === "auto" ? sidebar.reveal : () => {}}
-        onBlur={mode === "auto" ? sidebar.closeSoon : () => {}}
-      />
-      {sidebar.visible && (
-        <div
-          className="sidebar-resizer"
-          role="separator"
-          aria-label={translate("Koleksiyon panelini boyutlandır")}
-          style={{ left: `${58 + preferences.sidebarWidth - 3}px` }}
-          onPointerDown={resize("sidebarWidth")}
-        />
-      )}
-      <main className="main">
-        <TopBar
+    <VariableSuggestions.Provider value={suggestionsFor(workspace)}>
+      <div className={appClass} style={appStyle}>
+        <Rail
           page={pages.page}
-          collection={collection}
-          sidebarVisible={sidebar.visible}
-          onToggleSidebar={() => {
-            if (mode === "auto") sidebar.toggle();
-            else setPreferences({ sidebarMode: mode === "pinned" ? "hidden" : "pinned" });
+          flowActive={flow.active}
+          onCollections={() => {
+            pages.show("requests");
+            if (mode === "auto") sidebar.reveal();
+            if (mode === "hidden") setPreferences({ sidebarMode: "pinned" });
           }}
-          onPalette={() => setPaletteOpen(true)}
-          onLeaveSettings={pages.leaveSettings}
-          onEnvironment={(id) =>
-            collection && edit((current) => setActiveEnvironment(current, collection.id, id))
-          }
+          onFlows={() => pages.show("flows")}
+          onHistory={() => pages.show("history")}
           onSettings={() => pages.openSettings()}
-          onImport={openImport}
+          toast={showToast}
+          onPointerEnter={mode === "auto" ? sidebar.reveal : () => {}}
+          onPointerLeave={mode === "auto" ? sidebar.closeSoon : () => {}}
         />
-        <ErrorBanner error={state.storageError} loadFailed={state.loadFailed} />
-        {pages.page === "settings" && (
-          <Suspense fallback={<p className="loading">{translate("Ayarlar yükleniyor…")}</p>}>
-            <SettingsPage />
-          </Suspense>
+        {mode === "auto" && (
+          <div className="sidebar-reveal-zone" onPointerEnter={sidebar.reveal} aria-hidden="true" />
         )}
-        {pages.flowsMounted && (
-          <div hidden={pages.page !== "flows"}>
-            <Suspense fallback={<p className="loading">{translate("Akışlar yükleniyor…")}</p>}>
-              <FlowsPage />
-            </Suspense>
-          </div>
-        )}
-        <ContentArea
-          hidden={pages.page === "settings" || pages.page === "flows"}
-          historyShown={pages.displayed === "history"}
-          history={null}
-          requestLayout={
-            request ? (
-              <RequestLayout
-                layout={preferences.panelLayout}
-                panelHeight={preferences.panelHeight}
-                requestPaneRatio={preferences.requestPaneRatio}
-                editor={<RequestSummary request={request} />}
-                response={null}
-                onResize={resize(
-                  preferences.panelLayout === "horizontal" ? "requestPaneRatio" : "panelHeight",
-                )}
-              />
-            ) : null
-          }
+        <Sidebar
+          visible={sidebar.visible}
+          sidebarRef={sidebar.sidebarRef}
+          search={search}
+          onSearch={setSearch}
           onNewRequest={newRequest}
+          onAddCollection={() => {
+            edit(addCollection);
+            pages.show("requests");
+          }}
+          tree={null}
+          importHint={null}
+          onPointerEnter={mode === "auto" ? sidebar.reveal : () => {}}
+          onPointerLeave={mode === "auto" ? sidebar.closeSoon : () => {}}
+          onFocus={mode === "auto" ? sidebar.reveal : () => {}}
+          onBlur={mode === "auto" ? sidebar.closeSoon : () => {}}
         />
-        <StatusBar
-          update={update}
-          automaticUpdates={preferences.automaticUpdates}
-          onUpdates={() => pages.openSettings("updates")}
+        {sidebar.visible && (
+          <div
+            className="sidebar-resizer"
+            role="separator"
+            aria-label={translate("Koleksiyon panelini boyutlandır")}
+            style={{ left: `${58 + preferences.sidebarWidth - 3}px` }}
+            onPointerDown={resize("sidebarWidth")}
+          />
+        )}
+        <main className="main">
+          <TopBar
+            page={pages.page}
+            collection={collection}
+            sidebarVisible={sidebar.visible}
+            onToggleSidebar={() => {
+              if (mode === "auto") sidebar.toggle();
+              else setPreferences({ sidebarMode: mode === "pinned" ? "hidden" : "pinned" });
+            }}
+            onPalette={() => setPaletteOpen(true)}
+            onLeaveSettings={pages.leaveSettings}
+            onEnvironment={(id) =>
+              collection && edit((current) => setActiveEnvironment(current, collection.id, id))
+            }
+            onSettings={() => pages.openSettings()}
+            onImport={openImport}
+          />
+          <ErrorBanner error={state.storageError} loadFailed={state.loadFailed} />
+          {pages.page === "settings" && (
+            <Suspense fallback={<p className="loading">{translate("Ayarlar yükleniyor…")}</p>}>
+              <SettingsPage />
+            </Suspense>
+          )}
+          {pages.flowsMounted && (
+            <div hidden={pages.page !== "flows"}>
+              <Suspense fallback={<p className="loading">{translate("Akışlar yükleniyor…")}</p>}>
+                <FlowsPage />
+              </Suspense>
+            </div>
+          )}
+          <ContentArea
+            hidden={pages.page === "settings" || pages.page === "flows"}
+            historyShown={pages.displayed === "history"}
+            history={null}
+            requestLayout={
+              request ? (
+                <RequestLayout
+                  layout={preferences.panelLayout}
+                  panelHeight={preferences.panelHeight}
+                  requestPaneRatio={preferences.requestPaneRatio}
+                  editor={<RequestSummary request={request} />}
+                  response={null}
+                  onResize={resize(
+                    preferences.panelLayout === "horizontal" ? "requestPaneRatio" : "panelHeight",
+                  )}
+                />
+              ) : null
+            }
+            onNewRequest={newRequest}
+          />
+          <StatusBar
+            update={update}
+            automaticUpdates={preferences.automaticUpdates}
+            onUpdates={() => pages.openSettings("updates")}
+          />
+        </main>
+        {isApplying(update) && <UpdateOverlay update={update} />}
+        {paletteOpen && (
+          <CommandPalette
+            workspace={workspace}
+            onChoose={choose}
+            onClose={() => setPaletteOpen(false)}
+          />
+        )}
+        <DeleteUndoBar
+          count={snapshots.length}
+          onUndo={() => setSnapshots((list) => list.slice(0, -1))}
+          onDismiss={() => setSnapshots([])}
         />
-      </main>
-      {isApplying(update) && <UpdateOverlay update={update} />}
-      <DeleteUndoBar
-        count={snapshots.length}
-        onUndo={() => setSnapshots((list) => list.slice(0, -1))}
-        onDismiss={() => setSnapshots([])}
-      />
-      <Toast text={toast} />
-      {treeWorking && <TreeWorking />}
-      <ModalHost
-        hidden={pages.page === "settings"}
-        treeDialog={null}
-        kind={modal}
-        parts={
-          modal &&
-          modalParts(modal, {
-            requestName: request?.name ?? "",
-            collectionName: collection?.name ?? "",
-            onDone: () => setModal(null),
-          })
-        }
-        onClose={() => setModal(null)}
-      />
-    </div>
+        <Toast text={toast} />
+        {treeWorking && <TreeWorking />}
+        <ModalHost
+          hidden={pages.page === "settings"}
+          treeDialog={null}
+          kind={modal}
+          parts={
+            modal &&
+            modalParts(modal, {
+              requestName: request?.name ?? "",
+              collectionName: collection?.name ?? "",
+              onDone: () => setModal(null),
+            })
+          }
+          onClose={() => setModal(null)}
+        />
+      </div>
+    </VariableSuggestions.Provider>
   );
-}
-
-// Copies a text for the tree's copy-URL action and says how it went.
-export async function copyWithToast(text: string, toast: (line: string) => void): Promise<void> {
-  try {
-    await navigator.clipboard.writeText(text);
-    toast("Panoya kopyalandı");
-  } catch {
-    toast("Panoya erişilemedi. Metni seçip kopyalayabilirsiniz.");
-  }
-}
-
-// Saves an export through the native dialog and says how it went.
-export async function saveTextWithToast(
-  name: string,
-  contents: string,
-  toast: (line: string) => void,
-): Promise<void> {
-  try {
-    if (await saveTextFile(name, contents)) toast("Dosya kaydedildi.");
-  } catch (error) {
-    toast(failureMessage(error));
-  }
 }

@@ -4,7 +4,8 @@
 // there: refuse with a translated message, do nothing, or keep its data in the browser.
 import { withBusy } from "./busy";
 import { translate, type Language } from "./i18n";
-import { invokeCommand, isDesktop } from "./shell";
+import { writeJsonInPieces } from "./jsonPieces";
+import { invokeCommand, invokeCommandJson, isDesktop } from "./shell";
 import { enqueue } from "./saveQueue";
 import { wellFormedDocument } from "./wellFormed";
 import { checkedWorkspace, incompatibleWorkspace } from "./workspaceCheck";
@@ -122,12 +123,13 @@ export function saveWorkspace(workspace: Workspace | (() => Workspace | null)): 
   return enqueue(async () => {
     const latest = typeof workspace === "function" ? workspace() : workspace;
     if (latest === null) return null;
-    const document = wellFormedDocument(latest);
+    // Written in pieces: a large workspace must not hold the interface thread while it is saved.
+    const text = await writeJsonInPieces(latest);
     if (!isDesktop()) {
-      localStorage.setItem(previewWorkspaceKey, JSON.stringify(document));
+      localStorage.setItem(previewWorkspaceKey, text);
       return null;
     }
-    return call<null>("save_workspace", { workspace: document });
+    return (await invokeCommandJson("save_workspace", `{"workspace":${text}}`)) as null;
   });
 }
 

@@ -35,6 +35,8 @@ export interface DesktopBridge {
   desktop: true;
   // Resolves with the command's reply; rejects with the native message text, a plain string.
   invoke(name: string, args: CommandArgs): Promise<unknown>;
+  // The same with the argument object already written as JSON text.
+  invokeJson?(name: string, argsJson: string): Promise<unknown>;
   listen(event: string, handler: (payload: unknown) => void): Unlisten;
   onCloseRequested(handler: () => void): Unlisten;
 }
@@ -63,6 +65,15 @@ export function isDesktop(): boolean {
 export async function invokeCommand(name: CommandName, args: CommandArgs = {}): Promise<unknown> {
   if (!bridge) throw new Error(`No desktop command channel for ${name}.`);
   return bridge.invoke(name, args);
+}
+
+// For documents written as JSON text in pieces (see jsonPieces): the bridge sends the text as it
+// is, without writing the whole document again in one go.
+export async function invokeCommandJson(name: CommandName, argsJson: string): Promise<unknown> {
+  if (!bridge) throw new Error(`No desktop command channel for ${name}.`);
+  return bridge.invokeJson
+    ? bridge.invokeJson(name, argsJson)
+    : bridge.invoke(name, JSON.parse(argsJson) as CommandArgs);
 }
 
 const noop: Unlisten = () => {};
