@@ -176,7 +176,9 @@ VirtualDisplay::~VirtualDisplay() {
 
 // --- Desktop -------------------------------------------------------------------------------
 
-std::unique_ptr<Desktop> Desktop::start(const std::string& display) {
+std::unique_ptr<Desktop> Desktop::start(
+    const std::string& display,
+    const std::function<void(const std::filesystem::path& home)>& prepare) {
   // A write to an application that died must fail the test, not kill it.
   ::signal(SIGPIPE, SIG_IGN);
   std::unique_ptr<Desktop> desktop(new Desktop());
@@ -190,6 +192,7 @@ std::unique_ptr<Desktop> Desktop::start(const std::string& display) {
   }
   std::filesystem::create_directories(runtime);
   ::chmod(runtime.c_str(), 0700);
+  if (prepare) prepare(home);
 
   Pipe input = make_pipe();
   Pipe output = make_pipe();

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -43,7 +44,10 @@ class Desktop {
  public:
   // Starts the application on `display` and waits until the interface document has loaded and
   // the interface has rendered into its root. Throws std::runtime_error on failure.
-  static std::unique_ptr<Desktop> start(const std::string& display);
+  // `prepare`, when given, runs on the new HOME before the program starts (to place files).
+  static std::unique_ptr<Desktop> start(
+      const std::string& display,
+      const std::function<void(const std::filesystem::path& home)>& prepare = {});
   ~Desktop();
   Desktop(const Desktop&) = delete;
   Desktop& operator=(const Desktop&) = delete;

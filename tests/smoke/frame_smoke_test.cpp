@@ -1,0 +1,157 @@
+// The interface's frame in the real window: autosave to the workspace file, the close button's
+// save and exit, a data folder that cannot be written, and a damaged workspace file left alone.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "app/config_values.h"
+#include "desktop_session.h"
+#include "json/reader.h"
+
+namespace {
+
+using smoke::Desktop;
+using smoke::milliseconds;
+using smoke::VirtualDisplay;
+
+std::filesystem::path data_dir(const std::filesystem::path& home) {
+  return home / ".local/share" / std::string(app::generated::kIdentifier);
+}
+
+std::string file_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The number of requests in the workspace file's first collection, or -1 while the file is
+// missing or not a workspace.
+int saved_requests(const std::filesystem::path& home) {
+  auto document = json::parse(file_text(data_dir(home) / "workspace.json"));
+  if (!document || !document->is_object()) return -1;
+  const json::Value* collections = document->as_object().find("collections");
+  if (collections == nullptr || !collections->is_array() || collections->as_array().empty()) {
+    return -1;
+  }
+  const json::Value* requests = collections->as_array()[0].as_object().find("requests");
+  return requests != nullptr && requests->is_array() ? static_cast<int>(requests->as_array().size())
+                                                     : -1;
+}
+
+bool eventually(const std::function<bool()>& condition, milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(milliseconds(50));
+  }
+  return condition();
+}
+
+// Adds a request through the sidebar's button, as a user would.
+void add_request(Desktop& app) {
+  EXPECT_EQ(app.js("document.querySelector('.sidebar-actions button').click(); return true;"),
+            json::Value(true));
+}
+
+std::string banner(Desktop& app) {
+  auto text = app.js(
+      "for (let i = 0; i < 200; i++) {"
+      "  const banner = document.querySelector('.error-banner');"
+      "  if (banner) return banner.textContent;"
+      "  await new Promise((done) => setTimeout(done, 25));"
+      "}"
+      "return '';");
+  return text.is_string() ? text.as_string() : "";
+}
+
+class FrameSmokeTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { display_ = VirtualDisplay::start(); }
+  static void TearDownTestSuite() { display_.reset(); }
+
+  static std::unique_ptr<VirtualDisplay> display_;
+};
+
+std::unique_ptr<VirtualDisplay> FrameSmokeTest::display_;
+
+TEST_F(FrameSmokeTest, AChangeInTheFrameIsAutosavedToAnOwnerOnlyFile) {
+  auto app = Desktop::start(display_->name());
+  const auto home = app->home();
+  ASSERT_TRUE(eventually([&] { return saved_requests(home) == 1; }, milliseconds(5000)))
+      << "the first-run workspace was not saved";
+  add_request(*app);
+  ASSERT_TRUE(eventually([&] { return saved_requests(home) == 2; }, milliseconds(5000)));
+  struct stat info {};
+  ASSERT_EQ(::stat((data_dir(home) / "workspace.json").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(app->js(R"(return await window.__TOLVANE_SHELL__.invoke("validate_workspace", {
+                  workspace: await window.__TOLVANE_SHELL__.invoke("load_workspace", {}) });)"),
+            json::Value());
+}
+
+TEST_F(FrameSmokeTest, TheCloseButtonSavesTheLatestEditAndExitsWithZero) {
+  auto app = Desktop::start(display_->name());
+  const auto home = app->home();
+  ASSERT_TRUE(eventually([&] { return saved_requests(home) == 1; }, milliseconds(5000)));
+  add_request(*app);
+  app->command("close", "closing");  // before the autosave's delay has passed
+  EXPECT_EQ(app->wait_exit(milliseconds(10000)), 0);
+  EXPECT_EQ(saved_requests(home), 2);
+}
+
+// A folder the program cannot write: for root, whom permission bits do not stop, a directory
+// stands where the save puts its temporary file.
+void block_writes(const std::filesystem::path& dir) {
+  if (::geteuid() == 0) {
+    std::filesystem::create_directories(dir / "workspace.tmp");
+  } else {
+    ::chmod(dir.c_str(), 0500);
+  }
+}
+
+void allow_writes(const std::filesystem::path& dir) {
+  std::filesystem::remove_all(dir / "workspace.tmp");
+  ::chmod(dir.c_str(), 0700);
+}
+
+TEST_F(FrameSmokeTest, AFolderThatCannotBeWrittenKeepsTheWindowOpenWithTheReason) {
+  auto app = Desktop::start(display_->name());
+  const auto dir = data_dir(app->home());
+  ASSERT_TRUE(eventually([&] { return saved_requests(app->home()) == 1; }, milliseconds(5000)));
+  block_writes(dir);
+  app->command("close", "closing");
+  EXPECT_EQ(app->wait_exit(milliseconds(2000)), std::nullopt);
+  const std::string shown = banner(*app);
+  EXPECT_TRUE(shown.starts_with("Kapatmadan önce kayıt yapılamadı: ") ||
+              shown.starts_with("Could not save before closing: "))
+      << shown;
+  allow_writes(dir);
+  app->command("close", "closing");
+  EXPECT_EQ(app->wait_exit(milliseconds(10000)), 0);
+}
+
+TEST_F(FrameSmokeTest, ADamagedWorkspaceFileIsNeverWrittenOver) {
+  const std::string damaged = "{\"version\": 1, \"collections\": [ broken";
+  auto app = Desktop::start(display_->name(), [&](const std::filesystem::path& home) {
+    std::filesystem::create_directories(data_dir(home));
+    std::ofstream(data_dir(home) / "workspace.json", std::ios::binary) << damaged;
+  });
+  const auto file = data_dir(app->home()) / "workspace.json";
+  const std::string shown = banner(*app);
+  EXPECT_TRUE(shown.ends_with(" Otomatik kayıt kapalı; mevcut dosya korunuyor.") ||
+              shown.ends_with(" Autosave disabled; the existing file is preserved."))
+      << shown;
+  add_request(*app);
+  std::this_thread::sleep_for(milliseconds(1200));
+  EXPECT_EQ(file_text(file), damaged);
+  app->command("close", "closing");
+  EXPECT_EQ(app->wait_exit(milliseconds(10000)), 0);
+  EXPECT_EQ(file_text(file), damaged);
+}
+
+}  // namespace
