@@ -2,6 +2,7 @@ import { lazy, Suspense, useCallback, useRef, useState } from "react";
 import { translate } from "../core/i18n";
 import { normalizePreferences, type Preferences } from "../core/preferences";
 import { firstRunWorkspace, type Workspace } from "../core/workspace";
+import { failureMessage } from "../core/workspaceStore";
 import { useLanguage } from "../hooks/useLanguage";
 import { useLanguageEffect } from "../hooks/useLanguageEffect";
 import { useTheme } from "../hooks/useTheme";
@@ -103,6 +104,19 @@ export function AppRoot() {
     closeDialog: () => setModal(null),
   });
 
+  // Recovery from the backup, for the Settings page: the undo records go with the replaced
+  // workspace; a failure shows in the toast and reaches the caller too.
+  const recoverFromBackup = async () => {
+    try {
+      await store.recover();
+    } catch (error) {
+      showToast(failureMessage(error));
+      throw error;
+    }
+    setSnapshots([]);
+    showToast("Önceki yedek kurtarıldı.");
+  };
+
   const choose = (item: PaletteItem) =>
     chooseFromPalette(item, {
       edit,
@@ -199,7 +213,11 @@ export function AppRoot() {
           <ErrorBanner error={state.storageError} loadFailed={state.loadFailed} />
           {pages.page === "settings" && (
             <Suspense fallback={<p className="loading">{translate("Ayarlar yükleniyor…")}</p>}>
-              <SettingsPage />
+              <SettingsPage
+                section={pages.section}
+                onRecover={recoverFromBackup}
+                canRecover={!treeWorking && !flow.active}
+              />
             </Suspense>
           )}
           {pages.flowsMounted && (
