@@ -8,6 +8,7 @@
 //   menu              the menu bar's labels, "-" for a separator   → "@probe menu JSON"
 //   close             asks the window to close, as its close button → "@probe closing"
 //   screenshot PATH   the window as a PNG file                     → "@probe screenshot PATH"
+//   icons             the window's icon sizes, [[width, height], …] → "@probe icons JSON"
 //
 // Unasked it reports "@probe load-finished URI" and "@probe page JSON" for each report of its
 // page script: {"paint": epoch ms} at the first contentful paint, {"event": name} for each shell
@@ -141,6 +142,18 @@ void take_screenshot(const std::string& path) {
   }
 }
 
+json::Value window_icon_sizes() {
+  json::Array sizes;
+  GList* icons = gtk_window_get_icon_list(GTK_WINDOW(probe().window));
+  for (GList* icon = icons; icon != nullptr; icon = icon->next) {
+    GdkPixbuf* pixbuf = GDK_PIXBUF(icon->data);
+    sizes.emplace_back(json::Array{json::Value::from_i64(gdk_pixbuf_get_width(pixbuf)),
+                                   json::Value::from_i64(gdk_pixbuf_get_height(pixbuf))});
+  }
+  g_list_free(icons);
+  return json::Value(std::move(sizes));
+}
+
 void perform(const std::string& line) {
   const std::size_t space = line.find(' ');
   const std::string command = line.substr(0, space);
@@ -156,6 +169,8 @@ void perform(const std::string& line) {
     say("closing", "");
   } else if (command == "screenshot") {
     take_screenshot(argument);
+  } else if (command == "icons") {
+    say("icons", json::write_compact(window_icon_sizes()));
   } else {
     say("error", quoted("unknown probe command: " + command));
   }
