@@ -2,7 +2,7 @@
 BUILD := build
 JOBS := $(shell nproc)
 
-.PHONY: setup ui build test run bench bench-http fuzz install clean
+.PHONY: setup ui build test run bench bench-ui bench-http fuzz install clean
 
 setup:
 	scripts/setup
@@ -30,6 +30,9 @@ bench: build
 	$(BUILD)/bench/storage/storage_bench
 	$(BUILD)/bench/history/history_bench
 	bench/shell/cold_start.sh $(BUILD)/tests/smoke/tolvane-api-probe
+
+bench-ui: ui
+	cd ui && npm run bench
 
 bench-http: build
 	bench/http/run.sh $(BUILD)/tolvane-http

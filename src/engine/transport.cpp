@@ -2,7 +2,6 @@
 
 #include <curl/curl.h>
 #include <openssl/ssl.h>
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <asio/posix/stream_descriptor.hpp>
@@ -17,6 +16,7 @@
 #include "engine/curl_global.h"
 #include "engine/limits.h"
 #include "engine/request_headers.h"
+#include "support/curl_sockets.h"
 
 namespace engine {
 namespace {
@@ -319,11 +319,6 @@ curl_slist* header_list_for(const WireRequest& request) {
   return list.release();
 }
 
-// Every socket the client opens is closed on exec, so no connection outlives a restart.
-curl_socket_t open_socket(void*, curlsocktype, curl_sockaddr* address) {
-  return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
-}
-
 }  // namespace
 
 bool Transport::Transfer::configure(CURL* handle) {
@@ -340,7 +335,7 @@ bool Transport::Transfer::configure(CURL* handle) {
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-  curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, open_socket);
+  curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, tolvane::open_close_on_exec_socket);
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, ms(request.timeout));
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, ms(request.connect_timeout));
   curl_easy_setopt(easy, CURLOPT_MAXAGE_CONN, 60L);

@@ -17,6 +17,7 @@
 #include "importer/messages.h"
 #include "importer/redirect_policy.h"
 #include "importer/white_space.h"
+#include "support/curl_sockets.h"
 
 namespace importer {
 namespace {
@@ -136,6 +137,7 @@ std::optional<Client> build_client(const ClientSettings& settings) {
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);  // each redirect is judged here first
   curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &tolvane::open_close_on_exec_socket);
   curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                    static_cast<long>(settings.connect_timeout.count()));

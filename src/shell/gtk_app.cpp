@@ -1,14 +1,16 @@
 // The toolkit backend of the shell: every GTK and WebKitGTK call of the program is in this file.
+#include <glib-unix.h>
 #include <glib/gstdio.h>
 #include <gtk/gtk.h>
-#include <unistd.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
-#include <fstream>
+#include <filesystem>
 #include <future>
-#include <iterator>
 #include <thread>
 #include <utility>
 
@@ -16,6 +18,7 @@
 #include "json/reader.h"
 #include "json/writer.h"
 #include "shell/bridge_script.h"
+#include "shell/relaunch.h"
 #include "shell/scheme.h"
 #include "shell/shell.h"
 #include "shell/updater/service.h"
@@ -29,6 +32,15 @@ void attach_probe(GtkWidget* window, GtkWidget* view, GtkWidget* menubar);
 #endif
 
 namespace {
+
+// How long the web engine's processes get to end on their own before a restart kills them.
+constexpr std::chrono::milliseconds kEngineGrace{3000};
+
+// How long the interface has to save and quit after a termination signal.
+constexpr std::chrono::milliseconds kSignalGrace{10000};
+
+// The web engine's folder inside the application's data folder and inside its cache folder.
+constexpr const char* kEngineFolder = "webkit";
 
 // Runs a callback body so that no exception ever unwinds into GLib.
 template <class F>
@@ -86,6 +98,31 @@ std::string gtk_accelerator(std::string_view accelerator) {
   return out;
 }
 
+// `dir`, made with its missing parents, and owner-only whoever made it first.
+tolvane::Result<std::filesystem::path> owner_only_folder(const std::filesystem::path& dir) {
+  if (g_mkdir_with_parents(dir.c_str(), 0700) != 0 || g_chmod(dir.c_str(), 0700) != 0) {
+    return tolvane::fail("Uygulama veri klasörü oluşturulamadı: " + dir.string());
+  }
+  return dir;
+}
+
+// A web context whose engine keeps its data and cache in owner-only folders of the application's
+// own, never in the toolkit's default folders named after the program.
+tolvane::Result<WebKitWebContext*> owner_only_web_context(const std::string& identifier) {
+  const std::filesystem::path data =
+      std::filesystem::path(g_get_user_data_dir()) / identifier / kEngineFolder;
+  const std::filesystem::path cache =
+      std::filesystem::path(g_get_user_cache_dir()) / identifier / kEngineFolder;
+  for (const std::filesystem::path& dir : {data.parent_path(), data, cache.parent_path(), cache}) {
+    if (auto made = owner_only_folder(dir); !made) return tolvane::Error{made.error()};
+  }
+  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
+  g_object_unref(manager);
+  return context;
+}
+
 // A page call's reply object, released on the main thread whichever thread drops it.
 struct PendingReply {
   WebKitScriptMessageReply* reply = nullptr;
@@ -136,7 +173,7 @@ void set_window_icons(GtkWindow* window) {
 }
 
 struct Rendered {
-  GtkWidget* widget = nullptr;
+  GtkWidget* widget = nullptr;  // none for an item that is not shown
   std::vector<Rendered> children;
 };
 
@@ -181,6 +218,8 @@ struct App::Impl {
   int exit_status = 0;
   bool restart_requested = false;
   bool ending = false;
+  std::vector<guint> signal_watches;
+  guint grace_timer = 0;
 
   // --- the window -------------------------------------------------------------------------
 
@@ -188,6 +227,11 @@ struct App::Impl {
     window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     menubar = gtk_menu_bar_new();
+    // The engine's processes start with the view (its network process) and its first load (its
+    // web process) and keep the file mode mask they started with, so every file and folder they
+    // make is owner-only; the engine's own folders are made meanwhile too. The interface is not
+    // running yet: nothing else of this program makes files until the mask is back.
+    const mode_t mask = umask(077);
     view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                    "user-content-manager", content, nullptr));
     WebKitSettings* web_settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
@@ -210,6 +254,7 @@ struct App::Impl {
     // Loading starts before the window is built and shown: the web engine's processes take the
     // longest part of start-up, and they start with the first load.
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), std::string(kStartUrl).c_str());
+    umask(mask);
 
     gtk_window_set_title(GTK_WINDOW(window), settings.window.title.c_str());
     set_window_icons(GTK_WINDOW(window));
@@ -240,6 +285,15 @@ struct App::Impl {
     window = view = box = menubar = nullptr;
     rendered.clear();
     gtk_widget_destroy(gone);
+  }
+
+  // Before the program is replaced: without the window and the web context the engine's processes
+  // end; each is reaped (killed at the end of the grace) so none outlives the exec as a zombie.
+  void end_engine() {
+    destroy_window();
+    g_object_unref(context);
+    context = nullptr;
+    end_child_processes(kEngineGrace, [] { g_main_context_iteration(nullptr, FALSE); });
   }
 
   static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*,
@@ -315,8 +369,13 @@ struct App::Impl {
     event.exit_code = code;
     if (run_handler) run_handler(*app, event);
     if (event.prevented) return;
+    end(code.value_or(0), restart);
+  }
+
+  void end(int status, bool restart) {
+    if (ending) return;
     ending = true;
-    exit_status = code.value_or(0);
+    exit_status = status;
     restart_requested = restart;
     destroy_window();
     if (loop != nullptr) g_main_loop_quit(loop);
@@ -337,6 +396,49 @@ struct App::Impl {
         },
         request,
         [](gpointer data) { delete static_cast<std::pair<Impl*, std::pair<int, bool>>*>(data); });
+  }
+
+  // --- termination signals ------------------------------------------------------------------
+
+  // Logging out, kill and a closed terminal send these. Each is a close request like the close
+  // button's, so the interface saves before it quits.
+  void watch_signals() {
+    for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+      signal_watches.push_back(g_unix_signal_add(number, &Impl::on_signal, this));
+    }
+  }
+
+  // Without a watch a signal has its default action again: it ends the process at once.
+  void unwatch_signals() {
+    for (const guint watch : signal_watches) g_source_remove(watch);
+    signal_watches.clear();
+  }
+
+  void stop_signal_handling() {
+    unwatch_signals();
+    if (grace_timer != 0) g_source_remove(grace_timer);
+    grace_timer = 0;
+  }
+
+  static gboolean on_signal(gpointer data) {
+    guarded("signal", [&] {
+      auto* impl = static_cast<Impl*>(data);
+      impl->unwatch_signals();  // a second signal is not waited for
+      impl->raise_close_request();
+      impl->grace_timer =
+          g_timeout_add(static_cast<guint>(kSignalGrace.count()), &Impl::on_grace_over, impl);
+    });
+    return G_SOURCE_REMOVE;
+  }
+
+  // The interface has not quit in time: the process ends anyway, as a success.
+  static gboolean on_grace_over(gpointer data) {
+    guarded("signal grace", [&] {
+      auto* impl = static_cast<Impl*>(data);
+      impl->grace_timer = 0;
+      impl->end(0, false);
+    });
+    return G_SOURCE_REMOVE;
   }
 
   // --- the menu -----------------------------------------------------------------------------
@@ -363,6 +465,9 @@ struct App::Impl {
 
   Rendered render_item(const MenuItem& item, GtkMenuShell* parent) {
     Rendered node;
+    // A submenu without items would open as an empty popup: it stays in the menu's data but is
+    // not shown (the default Help menu has nothing here).
+    if (item.kind == MenuItem::Kind::Submenu && item.items.empty()) return node;
     if (item.kind == MenuItem::Kind::Separator) {
       node.widget = gtk_separator_menu_item_new();
     } else if (item.kind == MenuItem::Kind::Check) {
@@ -481,7 +586,7 @@ struct App::Impl {
                                 const std::vector<Rendered>& nodes) {
     for (std::size_t i = 0; i < items.size(); ++i) {
       const MenuItem& item = items[i];
-      if (item.kind == MenuItem::Kind::Separator) continue;
+      if (item.kind == MenuItem::Kind::Separator || nodes[i].widget == nullptr) continue;
       GtkMenuItem* widget = GTK_MENU_ITEM(nodes[i].widget);
       const gchar* current = gtk_menu_item_get_label(widget);
       if (current == nullptr) return tolvane::fail("Menü öğesi okunamadı: " + item.label);
@@ -696,25 +801,17 @@ int App::run(RunEventHandler on_run_event) {
         return G_SOURCE_REMOVE;
       },
       &impl);
+  impl.watch_signals();
   g_main_loop_run(impl.loop);
+  impl.stop_signal_handling();
 
   if (impl.restart_requested) {
-    std::ifstream in("/proc/self/cmdline", std::ios::binary);
-    std::string line{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::vector<std::string> words;
-    std::size_t start = 0;
-    while (start < line.size()) {
-      const std::size_t end = line.find('\0', start);
-      words.push_back(line.substr(start, end - start));
-      if (end == std::string::npos) break;
-      start = end + 1;
+    impl.end_engine();
+    // The path recorded at start, not /proc/self/exe: after an update that names the replaced,
+    // deleted file.
+    if (auto failed = exec_again(impl.executable); !failed) {
+      std::fprintf(stderr, "tolvane-api: restart: %s\n", failed.error().c_str());
     }
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    // Not /proc/self/exe: after an update that names the replaced, deleted file.
-    execv(impl.executable.c_str(), argv.data());
-    std::perror("tolvane-api: restart");
     return 1;
   }
   return impl.exit_status;
@@ -791,16 +888,8 @@ Menu App::default_menu() const {
 }
 
 tolvane::Result<std::filesystem::path> App::data_dir() const {
-  const std::filesystem::path dir =
-      std::filesystem::path(g_get_user_data_dir()) / impl_->settings.identifier;
-  if (g_mkdir_with_parents(dir.c_str(), 0700) != 0) {
-    return tolvane::fail("Uygulama veri klasörü oluşturulamadı: " + dir.string());
-  }
-  // The web view may have made the folder first, with its own mode: it is owner-only either way.
-  if (g_chmod(dir.c_str(), 0700) != 0) {
-    return tolvane::fail("Uygulama veri klasörü oluşturulamadı: " + dir.string());
-  }
-  return dir;
+  return owner_only_folder(std::filesystem::path(g_get_user_data_dir()) /
+                           impl_->settings.identifier);
 }
 
 tolvane::Result<std::optional<ChosenFile>> App::open_file_dialog() {
@@ -877,7 +966,9 @@ tolvane::Result<std::unique_ptr<App>> Builder::build(Settings settings) {
   impl->cancellable = g_cancellable_new();
   impl->menu = shell::default_menu(impl->settings.product_name);
 
-  impl->context = webkit_web_context_new();
+  auto context = owner_only_web_context(impl->settings.identifier);
+  if (!context) return tolvane::Error{context.error()};
+  impl->context = *context;
   const std::string scheme(kScheme);
   webkit_web_context_register_uri_scheme(impl->context, scheme.c_str(),
                                          &App::Impl::on_scheme_request, impl.get(), nullptr);

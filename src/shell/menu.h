@@ -45,7 +45,7 @@ struct Menu {
 };
 
 // The platform's default application menu, every label in English: the application submenu
-// named after the product, then File, Edit, View, Window and Help.
+// named after the product, then File, Edit, View, Window and Help (which has no items here).
 Menu default_menu(const std::string& product_name);
 
 }  // namespace shell

@@ -117,7 +117,12 @@ class App {
   App& operator=(const App&) = delete;
 
   // Runs the event loop on this (the main) thread until the application exits, then returns the
-  // exit status. A requested restart replaces the process instead of returning.
+  // exit status. A requested restart replaces the process instead of returning: the web engine's
+  // processes are ended and reaped first, and the executable recorded at start runs again with
+  // the same arguments and no descriptor beyond the standard three.
+  // While it runs, SIGTERM, SIGINT and SIGHUP are close requests like the close button's; when
+  // the application has not exited 10 s after one, run returns 0 anyway, and a second signal
+  // ends the process at once (by the signal's default action).
   int run(RunEventHandler on_run_event);
 
   // Both queue an exit request that is raised after the current callback has returned.
@@ -134,7 +139,7 @@ class App {
   tolvane::Result<void> show(std::string_view label);
   tolvane::Result<void> set_focus(std::string_view label);
 
-  // The menu the window shows, if one is set.
+  // The menu the window shows, if one is set. A submenu without items is kept in it but not shown.
   std::optional<Menu> menu() const;
   tolvane::Result<void> set_menu(Menu menu);
   // Gives every rendered item the label of the same item in `menu`, which must have the shape of
@@ -142,7 +147,9 @@ class App {
   tolvane::Result<void> relabel_menu(const Menu& menu);
   Menu default_menu() const;
 
-  // The per-user data directory of the application, created owner-only.
+  // The per-user data directory of the application ($XDG_DATA_HOME/<identifier>), made
+  // owner-only. The web engine keeps its data in its "webkit" folder and its cache in
+  // $XDG_CACHE_HOME/<identifier>/webkit, both made owner-only before the web view exists.
   tolvane::Result<std::filesystem::path> data_dir() const;
 
   // File dialogs without title or filter. Called from a worker thread, they run the dialog on

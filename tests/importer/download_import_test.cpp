@@ -8,11 +8,13 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "importer/messages.h"
+#include "support/client_sockets.h"
 #include "support/loopback_server.h"
 
 namespace {
@@ -327,6 +329,22 @@ TEST_F(DownloadImportTest, RefusesADeclaredOversizeBeforeReadingTheBody) {
   const auto started = Clock::now();
   expect_refused(download(server->url("/huge.json")), importer::kTooLarge, "declared");
   EXPECT_LT(Clock::now() - started, 2s);
+}
+
+// A restart replaces the program by exec: a download in progress must not hand its connection
+// over to the new program (or to a process the new one starts).
+TEST_F(DownloadImportTest, ItsConnectionClosesWhenTheProgramIsReplaced) {
+  std::uint16_t port = 0;
+  std::map<int, bool> sockets;  // seen while the request was in flight
+  auto server = Server::start([&](const Request& request) {
+    sockets = loopback::client_sockets(port);
+    return route(request);
+  });
+  port = server->port();
+  auto document = download(server->url("/collection.json"));
+  ASSERT_TRUE(document.ok()) << document.error();
+  ASSERT_FALSE(sockets.empty());
+  for (const auto& [fd, close_on_exec] : sockets) EXPECT_TRUE(close_on_exec) << "descriptor " << fd;
 }
 
 }  // namespace

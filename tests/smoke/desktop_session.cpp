@@ -10,7 +10,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
+#include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -74,7 +77,7 @@ pid_t spawn(std::vector<std::string> argv, std::vector<std::string> env, const W
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (::getppid() != parent) ::_exit(127);
   if (wiring.own_group) ::setpgid(0, 0);
-  const int null_fd = ::open("/dev/null", O_RDWR);
+  const int null_fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
   ::dup2(wiring.input >= 0 ? wiring.input : null_fd, 0);
   ::dup2(wiring.output >= 0 ? wiring.output : null_fd, 1);
   if (wiring.quiet) ::dup2(null_fd, 2);
@@ -199,28 +202,34 @@ std::unique_ptr<Desktop> Desktop::start(const std::string& display) {
   desktop->input_ = std::move(input.write);
   desktop->output_ = std::move(output.read);
 
+  desktop->wait_loaded();
+  return desktop;
+}
+
+void Desktop::wait_load_finished(std::string_view uri) {
   const auto deadline = Clock::now() + milliseconds(20000);
   while (true) {
-    auto line = desktop->next_line(deadline, false);
-    if (!line) throw std::runtime_error("the interface did not finish loading");
+    auto line = next_line(deadline, false);
+    if (!line) throw std::runtime_error("the window did not finish loading " + std::string(uri));
     if (line->first == "load-finished") {
-      if (line->second != "tolvane://localhost/") {
-        throw std::runtime_error("the window loaded " + line->second);
-      }
-      break;
+      if (line->second != uri) throw std::runtime_error("the window loaded " + line->second);
+      return;
     }
   }
-  const json::Value rendered = desktop->js(
-      "for (let i = 0; i < 400; i++) {"
-      "  if (document.querySelector('#root > *')) return true;"
-      "  await new Promise((done) => setTimeout(done, 25));"
-      "}"
-      "return false;",
-      milliseconds(15000));
+}
+
+void Desktop::wait_loaded() {
+  wait_load_finished("tolvane://localhost/");
+  const json::Value rendered =
+      js("for (let i = 0; i < 400; i++) {"
+         "  if (document.querySelector('#root > *')) return true;"
+         "  await new Promise((done) => setTimeout(done, 25));"
+         "}"
+         "return false;",
+         milliseconds(15000));
   if (!rendered.is_bool() || !rendered.as_bool()) {
     throw std::runtime_error("the interface did not render into its root");
   }
-  return desktop;
 }
 
 Desktop::~Desktop() {
@@ -286,6 +295,14 @@ json::Value Desktop::js(std::string_view body, milliseconds timeout) {
   return std::move(*value);
 }
 
+void Desktop::open_page_without_interface() {
+  const json::Value icon =
+      js("const icon = document.querySelector('link[rel=icon][type=\"image/svg+xml\"]').href;"
+         "setTimeout(() => { location.href = icon; }, 0);"
+         "return icon;");
+  wait_load_finished(icon.as_string());
+}
+
 std::optional<json::Value> Desktop::next_report(milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   while (reports_.empty()) {
@@ -294,6 +311,10 @@ std::optional<json::Value> Desktop::next_report(milliseconds timeout) {
   json::Value report = std::move(reports_.front());
   reports_.pop_front();
   return report;
+}
+
+void Desktop::send_signal(int signal) {
+  if (::kill(pid_, signal) != 0) throw std::runtime_error("the application is gone");
 }
 
 std::optional<int> Desktop::wait_exit(milliseconds timeout) {
@@ -309,6 +330,37 @@ std::optional<int> Desktop::wait_exit(milliseconds timeout) {
     std::this_thread::sleep_for(milliseconds(10));
   }
   return status_;
+}
+
+std::map<int, std::string> open_descriptors(pid_t pid) {
+  std::map<int, std::string> descriptors;
+  const std::filesystem::path dir = "/proc/" + std::to_string(pid) + "/fd";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+    std::error_code gone;
+    const auto target = std::filesystem::read_symlink(entry.path(), gone);
+    if (!gone) descriptors[std::stoi(entry.path().filename())] = target.string();
+  }
+  return descriptors;
+}
+
+std::map<pid_t, char> child_states(pid_t parent) {
+  std::map<pid_t, char> children;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(entry.path() / "stat");
+    const std::string stat{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // "pid (name) state ppid ...": the name ends at the last ')'.
+    const std::size_t end_of_name = stat.rfind(')');
+    if (end_of_name == std::string::npos) continue;
+    std::istringstream fields(stat.substr(end_of_name + 1));
+    char state = 0;
+    pid_t ppid = 0;
+    if (fields >> state >> ppid && ppid == parent) children[std::stoi(name)] = state;
+  }
+  return children;
 }
 
 }  // namespace smoke

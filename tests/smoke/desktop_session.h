@@ -9,6 +9,7 @@
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,19 @@ class Desktop {
   std::string command(std::string_view line, std::string_view answer,
                       milliseconds timeout = milliseconds(10000));
 
+  // Waits until the interface document has loaded and the interface has rendered into its root:
+  // after a start, and again after a restart replaced the program.
+  void wait_loaded();
+
+  // Replaces the interface with another document of its files, its SVG icon, which has the
+  // shell's bridge and the probe's page script but nothing of the interface: no close handler of
+  // the interface's, nothing that answers an event. Waits until it has loaded.
+  void open_page_without_interface();
+
+  pid_t pid() const { return pid_; }
+  // The application's HOME; its XDG folders are HOME/.config, .local/share, .cache, .local/state.
+  std::filesystem::path home() const { return root_ / "home"; }
+
   // Runs `body` as an async function in the page and returns its result as JSON.
   json::Value js(std::string_view body, milliseconds timeout = milliseconds(10000));
 
@@ -59,12 +73,17 @@ class Desktop {
   // the process ended.
   std::optional<json::Value> next_report(milliseconds timeout);
 
+  // Sends `signal` to the application's process (not to the web engine's).
+  void send_signal(int signal);
+
   // Waits for the process to end: its exit status, or 128 + the signal that ended it; nullopt
   // while it still runs at the deadline.
   std::optional<int> wait_exit(milliseconds timeout);
 
  private:
   Desktop() = default;
+  // Waits for the window to report that it finished loading `uri`; throws on another address.
+  void wait_load_finished(std::string_view uri);
   // The next "@probe" line's kind and payload, reports queued on the way; nullopt at the
   // deadline or the end of output.
   std::optional<std::pair<std::string, std::string>> next_line(
@@ -78,6 +97,14 @@ class Desktop {
   std::deque<json::Value> reports_;
   std::optional<int> status_;
 };
+
+// The descriptors process `pid` holds, each with what /proc shows it refers to
+// ("socket:[INODE]", "pipe:[INODE]", a path, ...).
+std::map<int, std::string> open_descriptors(pid_t pid);
+
+// The children of process `parent`, each with its state letter from /proc ('Z': ended but not
+// yet reaped).
+std::map<pid_t, char> child_states(pid_t parent);
 
 // The JSON text of `text` as a string literal, for splicing values into page scripts.
 std::string js_string(std::string_view text);

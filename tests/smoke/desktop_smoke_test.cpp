@@ -1,13 +1,18 @@
 // The desktop application end to end: the probe build of tolvane-api on a private X server with
 // the real embedded interface, driven from the page and from the window.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 
+#include "app/config_values.h"
 #include "desktop_session.h"
 #include "json/reader.h"
 #include "json/writer.h"
@@ -146,6 +151,33 @@ TEST_F(DesktopSmokeTest, ShowsTheBrandImagesInThePageAndAsTheWindowIcon) {
   }
 }
 
+TEST_F(DesktopSmokeTest, TheWebEngineKeepsItsFilesInOwnerOnlyFolders) {
+  // The interface has loaded; no command has asked for the data folder yet.
+  const std::string identifier(app::generated::kIdentifier);
+  const std::filesystem::path data = app_->home() / ".local/share" / identifier;
+  const std::filesystem::path cache = app_->home() / ".cache" / identifier;
+  for (const std::filesystem::path& dir : {data, cache}) {
+    SCOPED_TRACE(dir.string());
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      entries.push_back(entry.path().filename());
+    }
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, std::vector<std::string>{"webkit"}) << "the engine's files go in webkit/";
+    std::vector<std::filesystem::path> folders{dir};
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+      if (entry.is_directory()) folders.push_back(entry.path());
+    }
+    for (const std::filesystem::path& folder : folders) {
+      struct stat info {};
+      ASSERT_EQ(::stat(folder.c_str(), &info), 0) << folder;
+      char mode[8];
+      std::snprintf(mode, sizeof mode, "%04o", info.st_mode & 07777);
+      EXPECT_STREQ(mode, "0700") << folder;
+    }
+  }
+}
+
 TEST_F(DesktopSmokeTest, TheWindowNeverLeavesTheInterface) {
   auto server = loopback::Server::start(
       [](const loopback::Request&) { return loopback::Reply::make(200, "OK", {}, "elsewhere"); });
@@ -188,6 +220,7 @@ TEST_F(DesktopSmokeTest, RefusesCommandsOutsideTheTable) {
 }
 
 TEST_F(DesktopSmokeTest, SetAppLanguageRelabelsTheMenuBar) {
+  // The menu's Help submenu has no items: it is not shown, in either language.
   const json::Value turkish = parsed(R"([
     {"label": "Tolvane", "items": ["Tolvane Hakkında", "-", "Ayarlar…", "-", "Tolvane’i Gizle",
                                    "-", "Tolvane’den Çık"]},
@@ -195,16 +228,14 @@ TEST_F(DesktopSmokeTest, SetAppLanguageRelabelsTheMenuBar) {
     {"label": "Düzenle", "items": ["Geri Al", "Yinele", "-", "Kes", "Kopyala", "Yapıştır",
                                    "Tümünü Seç"]},
     {"label": "Görünüm", "items": ["Tam Ekran"]},
-    {"label": "Pencere", "items": ["Simge Durumuna Küçült", "Büyüt", "-", "Pencereyi Kapat"]},
-    {"label": "Yardım", "items": []}])");
+    {"label": "Pencere", "items": ["Simge Durumuna Küçült", "Büyüt", "-", "Pencereyi Kapat"]}])");
   const json::Value english = parsed(R"([
     {"label": "Tolvane", "items": ["About Tolvane", "-", "Settings…", "-", "Hide Tolvane", "-",
                                    "Quit Tolvane"]},
     {"label": "File", "items": ["Close Window"]},
     {"label": "Edit", "items": ["Undo", "Redo", "-", "Cut", "Copy", "Paste", "Select All"]},
     {"label": "View", "items": ["Enter Full Screen"]},
-    {"label": "Window", "items": ["Minimize", "Zoom", "-", "Close Window"]},
-    {"label": "Help", "items": []}])");
+    {"label": "Window", "items": ["Minimize", "Zoom", "-", "Close Window"]}])");
   const json::Value done = parsed(R"({"ok": null})");
 
   EXPECT_EQ(app_->js(invoke_script("set_app_language", R"({"language": "tr"})")), done);
@@ -233,6 +264,9 @@ TEST_F(DesktopSmokeTest, QuitAppEndsTheProcessWithStatusZero) {
 }
 
 TEST_F(DesktopSmokeTest, CloseRequestGoesToThePageAndTheHeldBackExitAsksItToSave) {
+  // The interface takes close requests itself (it saves and quits): a page without it shows the
+  // shell's part alone.
+  app_->open_page_without_interface();
   // While the page handles close requests, closing the window is the page's business.
   EXPECT_EQ(app_->js("window.smokeStopClose = window.__TOLVANE_SHELL__.onCloseRequested(() =>"
                      "  window.webkit.messageHandlers.tolvaneProbe.postMessage("
@@ -248,13 +282,100 @@ TEST_F(DesktopSmokeTest, CloseRequestGoesToThePageAndTheHeldBackExitAsksItToSave
   EXPECT_EQ(app_->wait_exit(milliseconds(0)), std::nullopt);
 
   // Without a page handler the close becomes an exit request, held back while the page has not
-  // quit: the page is asked to save, and the interface answers with quit_app.
+  // quit: the page is asked to save, and answers with quit_app as the interface does.
   EXPECT_EQ(app_->js("window.smokeStopClose(); return true;"), json::Value(true));
   app_->command("close", "closing");
   report = next_report(*app_, milliseconds(10000));
   ASSERT_TRUE(report.has_value()) << "no event reached the page";
   EXPECT_EQ(*report, parsed(R"({"event": "tolvane-save-and-exit"})"));
+  EXPECT_EQ(app_->wait_exit(milliseconds(300)), std::nullopt);
+  EXPECT_EQ(app_->js("setTimeout(() => window.__TOLVANE_SHELL__.invoke('quit_app', {})"
+                     "  .catch(() => {}), 100);"
+                     "return true;"),
+            json::Value(true));
   EXPECT_EQ(app_->wait_exit(milliseconds(15000)), 0);
+}
+
+// Registers a page close handler that reports the request and then, when `page_quits`, quits as
+// the interface does once it has saved; sends `signal` and waits for the report.
+void signal_close_request(Desktop& app, int signal, bool page_quits) {
+  EXPECT_EQ(
+      app.js(
+          std::string("window.__TOLVANE_SHELL__.onCloseRequested(() => {"
+                      "  window.webkit.messageHandlers.tolvaneProbe.postMessage("
+                      "    JSON.stringify({ close: true }));") +
+          (page_quits ? "  window.__TOLVANE_SHELL__.invoke('quit_app', {}).catch(() => {});" : "") +
+          "});"
+          "return true;"),
+      json::Value(true));
+  app.send_signal(signal);
+  auto report = next_report(app, milliseconds(10000));
+  ASSERT_TRUE(report.has_value()) << "the close request did not reach the page";
+  EXPECT_EQ(*report, parsed(R"({"close": true})"));
+}
+
+TEST_F(DesktopSmokeTest, TerminationSignalsAreCloseRequestsTheInterfaceAnswers) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    auto app = signal == SIGTERM ? std::move(app_) : Desktop::start(display_->name());
+    ASSERT_NO_FATAL_FAILURE(signal_close_request(*app, signal, true));
+    EXPECT_EQ(app->wait_exit(milliseconds(15000)), 0);
+  }
+}
+
+TEST_F(DesktopSmokeTest, AfterATerminationSignalTheProcessEndsWithinTheGraceAnyway) {
+  app_->open_page_without_interface();
+  ASSERT_NO_FATAL_FAILURE(signal_close_request(*app_, SIGTERM, false));
+  // The page took the request and never quits: ten seconds on, the process ends all the same.
+  EXPECT_EQ(app_->wait_exit(milliseconds(8000)), std::nullopt) << "ended before the grace";
+  EXPECT_EQ(app_->wait_exit(milliseconds(5000)), 0);
+}
+
+TEST_F(DesktopSmokeTest, ASecondTerminationSignalEndsTheProcessAtOnce) {
+  app_->open_page_without_interface();
+  ASSERT_NO_FATAL_FAILURE(signal_close_request(*app_, SIGTERM, false));
+  app_->send_signal(SIGTERM);
+  EXPECT_EQ(app_->wait_exit(milliseconds(2000)), 128 + SIGTERM);
+}
+
+TEST_F(DesktopSmokeTest, RestartHandsNothingOverToTheNewProgram) {
+  auto server = loopback::Server::start(
+      [](const loopback::Request&) { return loopback::Reply::make(200, "OK", {}, "kept alive"); });
+  // The send's connection stays open in the engine's pool, as a connection to a user's server does.
+  EXPECT_EQ(app_->js("const reply = await window.__TOLVANE_SHELL__.invoke('send_request', {"
+                     "  id: 'kept', input: { method: 'GET', url: " +
+                     js_string(server->url("/")) +
+                     ", headers: [], timeout: 30 } });"
+                     "return reply.status;"),
+            json::Value::from_u64(200));
+  ASSERT_EQ(server->connections(), 1u);
+  const std::map<int, std::string> before = smoke::open_descriptors(app_->pid());
+  const std::map<pid_t, char> helpers = smoke::child_states(app_->pid());
+  ASSERT_FALSE(helpers.empty()) << "the web engine's processes are children of the application";
+
+  EXPECT_EQ(app_->js("setTimeout(() => window.__TOLVANE_SHELL__.invoke('restart_app', {}), 100);"
+                     "return true;"),
+            json::Value(true));
+  app_->wait_loaded();
+
+  // The new program was handed the standard three and nothing else.
+  const json::Value inherited = parsed(app_->command("inherited", "inherited"));
+  for (const json::Value& descriptor : inherited.as_array()) {
+    EXPECT_LT(std::stoi(descriptor.as_string()), 3) << descriptor.as_string();
+  }
+  for (const auto& [fd, target] : smoke::open_descriptors(app_->pid())) {
+    if (fd < 3 || !(target.starts_with("socket:") || target.starts_with("pipe:"))) continue;
+    for (const auto& [old_fd, old_target] : before) {
+      EXPECT_NE(target, old_target) << "descriptor " << fd << " was " << old_fd << " before";
+    }
+  }
+  // The old program's engine processes were reaped before it was replaced: none is left behind,
+  // and no child of the new program is a zombie.
+  const std::map<pid_t, char> children = smoke::child_states(app_->pid());
+  for (const auto& [pid, state] : helpers) {
+    EXPECT_EQ(children.count(pid), 0u) << "process " << pid << " is still there, state " << state;
+  }
+  for (const auto& [pid, state] : children) EXPECT_NE(state, 'Z') << "process " << pid;
 }
 
 }  // namespace

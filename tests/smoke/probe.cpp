@@ -9,15 +9,21 @@
 //   close             asks the window to close, as its close button → "@probe closing"
 //   screenshot PATH   the window as a PNG file                     → "@probe screenshot PATH"
 //   icons             the window's icon sizes, [[width, height], …] → "@probe icons JSON"
+//   inherited         the descriptors open when this program image started, each as
+//                     "FD TARGET" (what the starting process or a replaced image handed over)
+//                                                                  → "@probe inherited JSON"
 //
 // Unasked it reports "@probe load-finished URI" and "@probe page JSON" for each report of its
 // page script: {"paint": epoch ms} at the first contentful paint, {"event": name} for each shell
 // event the page receives (this listener is registered before the interface's own), and whatever
 // a test's script posts. At the end of its input the process ends at once, so it never outlives
 // its driver.
+#include <dirent.h>
 #include <gtk/gtk.h>
+#include <unistd.h>
 #include <webkit2/webkit2.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -62,6 +68,25 @@ struct Probe {
 Probe& probe() {
   static Probe instance;
   return instance;
+}
+
+json::Array& inherited_descriptors() {
+  static json::Array descriptors;
+  return descriptors;
+}
+
+// Runs as the program image starts, before main: whatever is open then was handed over.
+__attribute__((constructor)) void note_inherited_descriptors() {
+  DIR* dir = ::opendir("/proc/self/fd");
+  if (dir == nullptr) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == ".." || std::atoi(name.c_str()) == ::dirfd(dir)) continue;
+    char target[PATH_MAX] = {};
+    const ssize_t length = ::readlink(("/proc/self/fd/" + name).c_str(), target, sizeof target - 1);
+    inherited_descriptors().emplace_back(name + " " + std::string(target, length > 0 ? length : 0));
+  }
+  ::closedir(dir);
 }
 
 void say(std::string_view kind, std::string_view payload) {
@@ -171,6 +196,8 @@ void perform(const std::string& line) {
     take_screenshot(argument);
   } else if (command == "icons") {
     say("icons", json::write_compact(window_icon_sizes()));
+  } else if (command == "inherited") {
+    say("inherited", json::write_compact(json::Value(inherited_descriptors())));
   } else {
     say("error", quoted("unknown probe command: " + command));
   }

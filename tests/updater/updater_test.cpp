@@ -6,11 +6,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <numeric>
 #include <optional>
 #include <vector>
 
 #include "shell/updater/failure.h"
+#include "shell/updater/fetch.h"
+#include "support/client_sockets.h"
 #include "updater/release_fixture.h"
 
 namespace {
@@ -214,6 +217,22 @@ TEST_F(UpdaterTest, ADownloadStopsAtThePackageSizeLimit) {
   EXPECT_LE(unannounced.received(), 50'000u);
 
   EXPECT_EQ(installed(), "old build");
+}
+
+// A restart replaces the program by exec: a check or download in progress must not hand its
+// connection over to the new program (or to a process the new one starts).
+TEST_F(UpdaterTest, ItsConnectionClosesWhenTheProgramIsReplaced) {
+  release_.route("/package", Reply::make(200, "OK", {}, "package bytes"));
+  std::map<int, bool> sockets;  // seen while the body arrived
+  updater::FetchOptions options;
+  options.max_bytes = 1024;
+  options.on_start = [&](std::optional<std::uint64_t>) {
+    sockets = loopback::client_sockets(release_.server().port());
+  };
+  auto body = updater::fetch(release_.url("/package"), options);
+  ASSERT_TRUE(body.ok()) << body.error();
+  ASSERT_FALSE(sockets.empty());
+  for (const auto& [fd, close_on_exec] : sockets) EXPECT_TRUE(close_on_exec) << "descriptor " << fd;
 }
 
 }  // namespace

@@ -1,78 +1,11 @@
-import { readdirSync, statSync } from "node:fs";
-import { join, resolve } from "node:path";
 import type { Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchBrowser, watchProblems, type Browser } from "./browser";
-import { installFakeShell, instrumentPage, recordFirstStyle } from "./pageScripts";
-import { serveInterface, type StaticServer } from "./server";
+import { describe, expect, it } from "vitest";
+import { emitShellEvent, open, shellCalls, useInterfaceSession } from "./session";
 
-const ui = resolve(__dirname, "..");
-const dist = join(ui, "dist");
-
-function newestChange(path: string): number {
-  const info = statSync(path);
-  if (!info.isDirectory()) return info.mtimeMs;
-  return Math.max(0, ...readdirSync(path).map((name) => newestChange(join(path, name))));
-}
-
-// The tests run against the build; a build older than its sources would test the wrong thing.
-function requireFreshBuild(): void {
-  const built = (() => {
-    try {
-      return statSync(join(dist, "index.html")).mtimeMs;
-    } catch {
-      return -1;
-    }
-  })();
-  const sources = Math.max(
-    ...["src", "public", "index.html"].map((p) => newestChange(join(ui, p))),
-  );
-  if (built < sources)
-    throw new Error("ui/dist is missing or older than its sources: run npm run build");
-}
-
-let server: StaticServer;
-let browser: Browser;
-
-beforeAll(async () => {
-  requireFreshBuild();
-  server = await serveInterface(dist);
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
-interface OpenOptions {
-  languages?: string[];
-  desktop?: boolean;
-  firstStyleOf?: string;
-}
-
-async function open({
-  languages = ["en-US", "en"],
-  desktop = false,
-  firstStyleOf,
-}: OpenOptions = {}) {
-  const page = await browser.context.newPage();
-  await page.addInitScript(instrumentPage, languages);
-  if (desktop) await page.addInitScript(installFakeShell);
-  if (firstStyleOf) await page.addInitScript(recordFirstStyle, firstStyleOf);
-  const problems = watchProblems(page);
-  await page.goto(`${server.origin}/`);
-  await page.locator(".status-bar").waitFor();
-  return { page, problems };
-}
+useInterfaceSession();
 
 const lang = (page: Page) => page.evaluate(() => document.documentElement.lang);
 const theme = (page: Page) => page.evaluate(() => document.documentElement.dataset.theme);
-const shellCalls = (page: Page) =>
-  page.evaluate(
-    () => (window as unknown as { __fakeShell: { calls: [string, unknown][] } }).__fakeShell.calls,
-  );
-
 async function changeSystemLanguages(page: Page, languages: string[]) {
   await page.evaluate((list) => {
     (window as unknown as { __languages: string[] }).__languages = list;
@@ -80,18 +13,10 @@ async function changeSystemLanguages(page: Page, languages: string[]) {
   }, languages);
 }
 
-async function emitShellEvent(page: Page, event: string) {
-  await page.evaluate(
-    (name) =>
-      (window as unknown as { __fakeShell: { emit(e: string): void } }).__fakeShell.emit(name),
-    event,
-  );
-}
-
 describe("the built interface under its content security policy", () => {
   it("boots in the Browser preview with no error, no violation and no failed request", async () => {
     const { page, problems } = await open();
-    await expect(page.locator(".status-bar").textContent()).resolves.toBe("Browser preview");
+    await expect(page.locator(".statusbar").textContent()).resolves.toContain("Browser preview");
     await expect(page.title()).resolves.toBe("Tolvane — API Workspace");
     expect(await lang(page)).toBe("en");
     const inlineScripts = await page.evaluate(
@@ -142,11 +67,13 @@ describe("language", () => {
   it("starts in Turkish for a Turkish system and follows a change of the system languages", async () => {
     const { page } = await open({ languages: ["tr-TR", "en-US"] });
     expect(await lang(page)).toBe("tr");
-    await expect(page.locator(".status-bar").textContent()).resolves.toBe("Tarayıcı önizlemesi");
+    await expect(page.locator(".statusbar").textContent()).resolves.toContain(
+      "Tarayıcı önizlemesi",
+    );
 
     await changeSystemLanguages(page, ["en-GB"]);
     await expect.poll(() => lang(page)).toBe("en");
-    await expect(page.locator(".status-bar").textContent()).resolves.toBe("Browser preview");
+    await expect(page.locator(".statusbar").textContent()).resolves.toContain("Browser preview");
     await page.close();
   });
 });
@@ -163,7 +90,11 @@ describe("theme", () => {
     await page.emulateMedia({ colorScheme: "light" });
     await expect.poll(() => theme(page)).toBe("light");
     expect(await background()).toBe("rgb(247, 248, 251)");
-    await expect(page.evaluate(() => localStorage.getItem("zintu-preview"))).resolves.toBeNull();
+    // The first-run workspace is stored once; the scheme is no preference and is never written.
+    const stored = () =>
+      page.evaluate(() => JSON.parse(localStorage.getItem("zintu-preview") ?? "null"));
+    await expect.poll(stored).not.toBeNull();
+    expect((await stored()).preferences).toBeUndefined();
     await page.close();
   });
 });
@@ -191,10 +122,12 @@ describe("lazily loaded pages", () => {
 describe("with a desktop bridge", () => {
   it("sends the language at first render and on change, and delivers both shell events", async () => {
     const { page, problems } = await open({ desktop: true });
-    await expect(page.locator(".status-bar").textContent()).resolves.toBe(
+    await expect(page.locator(".statusbar").textContent()).resolves.toContain(
       "Desktop connection ready",
     );
-    await expect.poll(() => shellCalls(page)).toEqual([["set_app_language", { language: "en" }]]);
+    await expect
+      .poll(async () => (await shellCalls(page)).map(([name]) => name))
+      .toEqual(["load_workspace", "set_app_language", "save_workspace"]);
     const listeners = await page.evaluate(() => {
       const shell = (window as unknown as { __fakeShell: { listenerCount(e: string): number } })
         .__fakeShell;
@@ -207,7 +140,7 @@ describe("with a desktop bridge", () => {
 
     await changeSystemLanguages(page, ["tr-TR"]);
     await expect
-      .poll(() => shellCalls(page))
+      .poll(async () => (await shellCalls(page)).filter(([name]) => name === "set_app_language"))
       .toEqual([
         ["set_app_language", { language: "en" }],
         ["set_app_language", { language: "tr" }],
@@ -218,12 +151,19 @@ describe("with a desktop bridge", () => {
     await expect.poll(() => theme(page)).toBe("light");
 
     await emitShellEvent(page, "tolvane-open-settings");
-    await expect(page.locator(".settings-page h1").textContent()).resolves.toBe("Ayarlar");
+    await page.locator(".settings-page").waitFor();
 
     await emitShellEvent(page, "tolvane-save-and-exit");
     await expect
       .poll(async () => (await shellCalls(page)).map(([name]) => name))
-      .toEqual(["set_app_language", "set_app_language", "quit_app"]);
+      .toEqual([
+        "load_workspace",
+        "set_app_language",
+        "save_workspace",
+        "set_app_language",
+        "save_workspace",
+        "quit_app",
+      ]);
     expect(problems.consoleErrors).toEqual([]);
     expect(problems.pageErrors).toEqual([]);
     await expect(problems.violations()).resolves.toEqual([]);

@@ -5,6 +5,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { DesktopBridge } from "../src/core/shell";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+// Each test loads the whole interface afresh, which takes seconds while other files run.
+vi.setConfig({ testTimeout: 30_000 });
 
 // A stand-in for the desktop shell: records commands and keeps the registered event listeners.
 function fakeShell() {

@@ -240,7 +240,7 @@ describe("Browser preview", () => {
     await expect((await load()).commands.loadWorkspace()).resolves.toEqual(workspace);
     localStorage.setItem("zintu-preview", "{broken");
     await expect(commands.loadWorkspace()).rejects.toThrow(
-      "Kayıt dosyası uyumsuz; üzerine yazılmadı.",
+      "Incompatible workspace file; it was not overwritten.",
     );
   });
 

@@ -22,7 +22,7 @@ async function load(reply?: (name: string, args: Record<string, unknown>) => Pro
   return { commands, invoke };
 }
 
-const incompatible = "Kayıt dosyası uyumsuz; üzerine yazılmadı.";
+const incompatible = "Incompatible workspace file; it was not overwritten.";
 const good = { version: 1, activeId: "", collections: [{ requests: [], variables: [] }] };
 
 afterEach(() => {
@@ -45,7 +45,7 @@ describe("loading checks the document before anything uses it", () => {
       incompatible,
     ],
     ["a document that is a list", [good], incompatible],
-    ["flows that are not a list", { ...good, flows: {} }, "Akış verisi geçersiz."],
+    ["flows that are not a list", { ...good, flows: {} }, "Up to 100 flows are supported."],
   ])("%s", async (_, document, error) => {
     for (const desktop of [true, false]) {
       const { commands } = await load(desktop ? async () => document : undefined);

@@ -8,6 +8,7 @@
 #include "engine/client_pool.h"
 #include "engine/curl_global.h"
 #include "engine/transport.h"
+#include "support/curl_sockets.h"
 
 namespace updater {
 namespace {
@@ -117,6 +118,7 @@ tolvane::Result<std::string> fetch(const std::string& url, const FetchOptions& o
   engine::verify_against(e, roots.get());
   curl_easy_setopt(e, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, &tolvane::open_close_on_exec_socket);
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
   curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);

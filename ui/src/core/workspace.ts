@@ -1,5 +1,7 @@
 // The workspace document: the whole user state as plain data. Editors never change a record in
 // place; they build a new document from the old one.
+import type { Flow } from "../flows/flowModel";
+import type { JsonBodySelection } from "../request/jsonSelection";
 import { translate } from "./i18n";
 import type { Preferences } from "./preferences";
 
@@ -53,8 +55,8 @@ export interface SavedRequest {
   multipart?: UploadRow[];
   filePath?: string;
   fileName?: string;
-  // Records owned by the request editor, the dynamic values and the response bindings.
-  jsonBodySelection?: unknown;
+  jsonBodySelection?: JsonBodySelection;
+  // Records owned by the dynamic values and the response bindings.
   dynamicValues?: unknown[];
   responseBindings?: unknown[];
 }
@@ -89,8 +91,7 @@ export interface Workspace {
   variables?: KeyValueRow[];
   tabs?: string[];
   pinnedTabs?: string[];
-  // Flows are owned by the flow model.
-  flows?: unknown[];
+  flows?: Flow[];
   preferences?: Preferences;
 }
 

@@ -1,0 +1,204 @@
+// The application frame over the workspace store, in Chromium with a fake desktop shell: autosave
+// timing and ordering, failures, the close protocol, the preview's storage and the English texts.
+import type { Page } from "playwright-core";
+import { describe, expect, it } from "vitest";
+import {
+  behave,
+  open,
+  requestClose,
+  shellNames,
+  shellTimings,
+  useInterfaceSession,
+  emitShellEvent,
+} from "./session";
+
+useInterfaceSession();
+
+const saves = async (page: Page) =>
+  (await shellTimings(page)).filter((timing) => timing.name === "save_workspace");
+
+async function newRequest(page: Page) {
+  await page.locator(".sidebar-actions button").first().click();
+}
+
+// The first-run document is saved once after the load; tests start from that quiet state.
+async function settled(page: Page) {
+  await expect.poll(async () => (await saves(page)).filter((save) => save.end).length).toBe(1);
+}
+
+describe("autosave", () => {
+  it("three edits 100 ms apart give one save about 450 ms after the last", async () => {
+    const { page, problems } = await open({ desktop: true });
+    await settled(page);
+    await page.evaluate(() => {
+      const clicks: number[] = [];
+      (window as unknown as { __clicks: number[] }).__clicks = clicks;
+      document.addEventListener("click", () => clicks.push(performance.now()), true);
+    });
+    for (let i = 0; i < 3; i += 1) {
+      await newRequest(page);
+      if (i < 2) await page.waitForTimeout(100);
+    }
+    const lastEdit = await page.evaluate(() =>
+      (window as unknown as { __clicks: number[] }).__clicks.at(-1)!,
+    );
+    await expect.poll(async () => (await saves(page)).length, { timeout: 3000 }).toBe(2);
+    await page.waitForTimeout(600);
+    const all = await saves(page);
+    expect(all).toHaveLength(2);
+    expect(all[1].start - lastEdit).toBeGreaterThanOrEqual(445);
+    expect(all[1].start - lastEdit).toBeLessThan(800);
+    await expect(problems.violations()).resolves.toEqual([]);
+    await page.close();
+  });
+
+  it("a save waits for the one in flight", async () => {
+    const { page } = await open({ desktop: true });
+    await settled(page);
+    await behave(page, "save_workspace", { delayMs: 700 });
+    await newRequest(page);
+    await expect.poll(async () => (await saves(page)).length).toBe(2);
+    await newRequest(page);
+    await expect.poll(async () => (await saves(page)).length, { timeout: 3000 }).toBe(3);
+    await expect.poll(async () => (await saves(page))[2].end, { timeout: 3000 }).toBeDefined();
+    const [, first, second] = await saves(page);
+    expect(second.start).toBeGreaterThanOrEqual(first.end!);
+    expect(await page.locator(".error-banner").count()).toBe(0);
+    await page.close();
+  });
+
+  it("a failed save shows its message until a later save succeeds", async () => {
+    const { page } = await open({ desktop: true });
+    await settled(page);
+    await behave(page, "save_workspace", { reject: "Disk dolu" });
+    await newRequest(page);
+    await page.locator(".error-banner", { hasText: "Disk dolu" }).waitFor();
+    await behave(page, "save_workspace", {});
+    await newRequest(page);
+    await expect.poll(() => page.locator(".error-banner").count()).toBe(0);
+    await page.close();
+  });
+
+  it("after a failed load nothing is saved, not even when closing", async () => {
+    const { page } = await open({
+      desktop: true,
+      shell: { load_workspace: { reject: "Kayıt dosyası okunamadı" } },
+    });
+    await expect(page.locator(".error-banner").textContent()).resolves.toBe(
+      "Kayıt dosyası okunamadı Autosave disabled; the existing file is preserved.",
+    );
+    await newRequest(page);
+    await page.waitForTimeout(700);
+    await requestClose(page);
+    await expect.poll(() => shellNames(page)).toContain("quit_app");
+    expect(await shellNames(page)).not.toContain("save_workspace");
+    await page.close();
+  });
+});
+
+describe("closing", () => {
+  it("two quick close requests save once and quit once", async () => {
+    const { page } = await open({ desktop: true });
+    await settled(page);
+    await newRequest(page);
+    await requestClose(page);
+    await requestClose(page);
+    await emitShellEvent(page, "tolvane-save-and-exit");
+    await expect.poll(() => shellNames(page)).toContain("quit_app");
+    await page.waitForTimeout(300);
+    const names = (await shellNames(page)).filter((name) => name !== "set_app_language");
+    // Up to the quit: the first-run save, then exactly one save for the three requests.
+    expect(names.slice(0, names.indexOf("quit_app") + 1)).toEqual([
+      "load_workspace",
+      "save_workspace",
+      "save_workspace",
+      "quit_app",
+    ]);
+    expect(names.filter((name) => name === "quit_app")).toHaveLength(1);
+    await page.close();
+  });
+
+  it("a save that fails keeps the window open with the reason, and the next close quits", async () => {
+    const { page } = await open({ desktop: true });
+    await settled(page);
+    await behave(page, "save_workspace", { reject: "Salt okunur klasör" });
+    await requestClose(page);
+    await page
+      .locator(".error-banner", { hasText: "Could not save before closing: Salt okunur klasör" })
+      .waitFor();
+    expect(await shellNames(page)).not.toContain("quit_app");
+    await behave(page, "save_workspace", {});
+    await requestClose(page);
+    await expect.poll(() => shellNames(page)).toContain("quit_app");
+    await page.close();
+  });
+});
+
+describe("Browser preview", () => {
+  it("keeps its workspace across a reload", async () => {
+    const { page } = await open();
+    await newRequest(page);
+    await expect
+      .poll(() =>
+        page.evaluate(
+          () =>
+            JSON.parse(localStorage.getItem("zintu-preview") ?? "null")?.collections[0].requests
+              .length,
+        ),
+      )
+      .toBe(2);
+    await page.reload();
+    await page.locator(".request-summary").waitFor();
+    await expect(page.locator(".request-summary strong").textContent()).resolves.toBe(
+      "New request",
+    );
+    await page.close();
+  });
+
+  it("shows the incompatible-file message for tampered storage", async () => {
+    const { page } = await open();
+    await page.evaluate(() =>
+      localStorage.setItem(
+        "zintu-preview",
+        JSON.stringify({ version: 1, activeId: "", collections: ["not a collection"] }),
+      ),
+    );
+    await page.reload();
+    await expect(page.locator(".error-banner").textContent()).resolves.toBe(
+      "Incompatible workspace file; it was not overwritten. Autosave disabled; the existing file is preserved.",
+    );
+    await page.close();
+  });
+});
+
+describe("English", () => {
+  it("shows no Turkish text but the deliberate ones", async () => {
+    const { page, problems } = await open({ desktop: true });
+    await settled(page);
+    const texts = async () =>
+      page.evaluate(() => {
+        const shown = [document.body.innerText];
+        for (const element of document.querySelectorAll("[title], [aria-label], [placeholder]")) {
+          for (const name of ["title", "aria-label", "placeholder"]) {
+            const value = element.getAttribute(name);
+            if (value) shown.push(value);
+          }
+        }
+        return shown.join("\n");
+      });
+    const turkish = /[çğıİöşüÇĞÖŞÜ]/;
+    const check = async (where: string) => {
+      const lines = (await texts()).split("\n").filter((line) => turkish.test(line));
+      expect(lines, where).toEqual([]);
+    };
+    await check("frame");
+    await page.getByRole("button", { name: "Import" }).click();
+    await check("import dialog");
+    await page.keyboard.press("Escape");
+    await page.getByRole("button", { name: "History", exact: true }).click();
+    await check("history");
+    await expect(problems.violations()).resolves.toEqual([]);
+    expect(problems.pageErrors).toEqual([]);
+    await page.close();
+  });
+});

@@ -1,0 +1,106 @@
+// One browser and one static server of the built interface per test file, and pages opened on it
+// with the instrumentation, the languages and (for the desktop mode) the fake shell.
+import type { Page } from "playwright-core";
+import { afterAll, beforeAll } from "vitest";
+import { launchBrowser, watchProblems, type Browser, type PageProblems } from "./browser";
+import { dist, requireFreshBuild } from "./freshBuild";
+import {
+  installFakeShell,
+  instrumentPage,
+  recordFirstStyle,
+  type FakeBehaviour,
+} from "./pageScripts";
+import { serveInterface, type StaticServer } from "./server";
+
+let server: StaticServer;
+let browser: Browser;
+
+export function interfaceOrigin(): string {
+  return server.origin;
+}
+
+export function browserContext(): Browser["context"] {
+  return browser.context;
+}
+
+// Registers the file's set-up and tear-down; call once at the top of a test file.
+export function useInterfaceSession(): void {
+  beforeAll(async () => {
+    requireFreshBuild();
+    server = await serveInterface(dist);
+    browser = await launchBrowser();
+  });
+  afterAll(async () => {
+    await browser?.close();
+    await server?.close();
+  });
+}
+
+export interface OpenOptions {
+  languages?: string[];
+  desktop?: boolean;
+  shell?: Record<string, FakeBehaviour>;
+  firstStyleOf?: string;
+  initScripts?: Array<() => void>;
+  exposed?: Record<string, () => unknown>;
+}
+
+export async function open({
+  languages = ["en-US", "en"],
+  desktop = false,
+  shell = {},
+  firstStyleOf,
+  initScripts = [],
+  exposed = {},
+}: OpenOptions = {}): Promise<{ page: Page; problems: PageProblems }> {
+  const page = await browser.context.newPage();
+  await page.addInitScript(instrumentPage, languages);
+  if (desktop) await page.addInitScript(installFakeShell, shell);
+  if (firstStyleOf) await page.addInitScript(recordFirstStyle, firstStyleOf);
+  for (const script of initScripts) await page.addInitScript(script);
+  for (const [name, provide] of Object.entries(exposed)) await page.exposeFunction(name, provide);
+  const problems = watchProblems(page);
+  await page.goto(`${server.origin}/`);
+  await page.locator(".statusbar").waitFor();
+  return { page, problems };
+}
+
+interface FakeShellHandle {
+  calls: [string, unknown][];
+  timings: { name: string; start: number; delivered?: number; end?: number }[];
+  behave(name: string, behaviour: FakeBehaviour): void;
+  emit(event: string): void;
+  requestClose(): void;
+}
+
+export const shellCalls = (page: Page) =>
+  page.evaluate(() => (window as unknown as { __fakeShell: FakeShellHandle }).__fakeShell.calls);
+
+export const shellNames = async (page: Page) => (await shellCalls(page)).map(([name]) => name);
+
+export const shellTimings = (page: Page) =>
+  page.evaluate(() => (window as unknown as { __fakeShell: FakeShellHandle }).__fakeShell.timings);
+
+export async function emitShellEvent(page: Page, event: string): Promise<void> {
+  await page.evaluate(
+    (name) => (window as unknown as { __fakeShell: FakeShellHandle }).__fakeShell.emit(name),
+    event,
+  );
+}
+
+export async function requestClose(page: Page): Promise<void> {
+  await page.evaluate(() =>
+    (window as unknown as { __fakeShell: FakeShellHandle }).__fakeShell.requestClose(),
+  );
+}
+
+export async function behave(page: Page, name: string, behaviour: FakeBehaviour): Promise<void> {
+  await page.evaluate(
+    ([command, what]) =>
+      (window as unknown as { __fakeShell: FakeShellHandle }).__fakeShell.behave(
+        command as string,
+        what as FakeBehaviour,
+      ),
+    [name, behaviour] as const,
+  );
+}

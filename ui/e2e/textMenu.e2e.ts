@@ -1,0 +1,125 @@
+// The text menu in the built interface: mounted beside the application root, it serves any text
+// field of the page, here one added by the test.
+import type { Page } from "playwright-core";
+import { beforeAll, describe, expect, it } from "vitest";
+import { watchProblems } from "./browser";
+import { instrumentPage } from "./pageScripts";
+import { browserContext, interfaceOrigin, useInterfaceSession } from "./session";
+
+useInterfaceSession();
+
+// The page in Turkish, the language the menu's texts are written in, with the markup added; a field
+// "#field" holding "abcdef" gets the focus with "bcd" selected.
+async function pageWithField(html = '<input id="field" value="abcdef">') {
+  const page = await browserContext().newPage();
+  await page.addInitScript(instrumentPage, ["tr-TR"]);
+  const problems = watchProblems(page);
+  await page.goto(`${interfaceOrigin()}/`);
+  await page.waitForFunction(() => (document.getElementById("root")?.childElementCount ?? 0) > 0);
+  await page.evaluate((markup) => {
+    const holder = document.createElement("section");
+    holder.innerHTML = markup;
+    document.body.append(holder);
+    const field = document.getElementById("field") as HTMLInputElement | null;
+    field?.focus();
+    field?.setSelectionRange(1, 4);
+  }, html);
+  return { page, problems };
+}
+
+const value = (page: Page) =>
+  page.evaluate(() => (document.getElementById("field") as HTMLInputElement).value);
+const clipboardText = (page: Page) => page.evaluate(() => navigator.clipboard.readText());
+const itemLabels = (page: Page) => page.getByRole("menuitem").allTextContents();
+
+async function choose(page: Page, label: string) {
+  await page.keyboard.press("Shift+F10");
+  await page.getByRole("menuitem", { name: label }).click();
+}
+
+describe("text menu", () => {
+  beforeAll(async () => {
+    await browserContext().grantPermissions(["clipboard-read", "clipboard-write"], {
+      origin: interfaceOrigin(),
+    });
+  });
+
+  it("replaces the platform menu, and opens none on plain text with nothing selected", async () => {
+    const { page, problems } = await pageWithField("<p id=plain>Düz metin</p>");
+    await page.evaluate(() => {
+      window.addEventListener("contextmenu", (event) => {
+        (window as unknown as { __prevented: boolean }).__prevented = event.defaultPrevented;
+      });
+      getSelection()?.removeAllRanges();
+    });
+    await page.locator("#plain").click({ button: "right" });
+    const prevented = await page.evaluate(
+      () => (window as unknown as { __prevented: boolean }).__prevented,
+    );
+    expect(prevented).toBe(true);
+    await expect(page.locator('[role="menu"]').count()).resolves.toBe(0);
+    expect(problems.pageErrors).toEqual([]);
+    await page.close();
+  });
+
+  it("pastes over the selection through the editing command, keeping the field's undo", async () => {
+    const { page, problems } = await pageWithField();
+    await page.evaluate(() => navigator.clipboard.writeText("XY"));
+    await page.evaluate(() => {
+      const field = document.getElementById("field")!;
+      field.addEventListener("input", () => field.setAttribute("data-inputs", "seen"));
+    });
+    await page.keyboard.press("Shift+F10");
+    expect(await itemLabels(page)).toEqual(["Kopyala", "Kes", "Yapıştır", "Tümünü seç"]);
+    await page.getByRole("menuitem", { name: "Yapıştır" }).click();
+    await expect.poll(() => value(page)).toBe("aXYef");
+    await expect(page.locator("#field").getAttribute("data-inputs")).resolves.toBe("seen");
+    await page.keyboard.press("Control+Z");
+    await expect.poll(() => value(page)).toBe("abcdef");
+    expect(problems.consoleErrors).toEqual([]);
+    await expect(problems.violations()).resolves.toEqual([]);
+    await page.close();
+  });
+
+  it("copies and cuts the selected part of the value", async () => {
+    const { page } = await pageWithField();
+    await choose(page, "Kopyala");
+    await expect.poll(() => clipboardText(page)).toBe("bcd");
+    expect(await value(page)).toBe("abcdef");
+
+    await page.evaluate(() => navigator.clipboard.writeText(""));
+    await page.evaluate(() =>
+      (document.getElementById("field") as HTMLInputElement).setSelectionRange(0, 2),
+    );
+    await choose(page, "Kes");
+    await expect.poll(() => value(page)).toBe("cdef");
+    expect(await clipboardText(page)).toBe("ab");
+    await page.close();
+  });
+
+  it("offers neither copy nor cut in a password field", async () => {
+    const { page } = await pageWithField('<input id="field" type="password" value="abcdef">');
+    await page.keyboard.press("Shift+F10");
+    expect(await itemLabels(page)).toEqual(["Yapıştır", "Tümünü seç"]);
+    await page.close();
+  });
+});
+
+describe("text menu without clipboard permission", () => {
+  beforeAll(async () => {
+    await browserContext().clearPermissions();
+  });
+
+  it("says so in a box that stays until closed, and leaves the field as it was", async () => {
+    const { page } = await pageWithField();
+    await choose(page, "Yapıştır");
+    const alert = page.getByRole("alert");
+    await expect(alert.textContent()).resolves.toContain(
+      "Panoya erişilemedi. ⌘/Ctrl+C, X veya V kısayolunu kullanabilirsin.",
+    );
+    expect(await value(page)).toBe("abcdef");
+    await alert.getByRole("button", { name: "Kapat" }).click();
+    await expect(page.getByRole("alert").count()).resolves.toBe(0);
+    await page.close();
+  });
+});

@@ -1,0 +1,156 @@
+// The menu of text fields and selected page text: what it offers for a target, and the clipboard
+// actions behind its items. The document, the clipboard and the error report come as arguments.
+import { translate } from "../../core/i18n";
+import { writeFieldValue, type TextField } from "../fieldValue";
+import type { MenuItem } from "./actionIcons";
+
+// The part of the clipboard interface the menu uses; absent where the platform has none.
+export type TextClipboard = Pick<Clipboard, "readText" | "writeText"> | undefined;
+
+export interface TextMenuContext {
+  document: Document;
+  clipboard: TextClipboard;
+  // Receives the untranslated message of a failed action.
+  report: (message: string) => void;
+}
+
+export const failedAtOnce = "Bu alanda işlem uygulanamadı. Klavye kısayolunu kullanabilirsin.";
+export const clipboardRefused =
+  "Panoya erişilemedi. ⌘/Ctrl+C, X veya V kısayolunu kullanabilirsin.";
+
+const nonTextInputs = new Set([
+  "checkbox",
+  "radio",
+  "file",
+  "button",
+  "submit",
+  "range",
+  "color",
+  "hidden",
+]);
+
+// The field the menu edits: the nearest input or textarea at or above the target, when it holds
+// text.
+export function textFieldAt(target: EventTarget | null): TextField | null {
+  if (!(target instanceof Element)) return null;
+  const field = target.closest("input, textarea") as TextField | null;
+  if (field instanceof HTMLInputElement && nonTextInputs.has(field.type)) return null;
+  return field;
+}
+
+interface Snapshot {
+  value: string;
+  start: number;
+  end: number;
+}
+
+// An action whose start throws (no clipboard at all) and one whose clipboard operation is refused
+// later are told apart.
+function attempt(context: TextMenuContext, action: () => Promise<unknown>): void {
+  let pending: Promise<unknown>;
+  try {
+    pending = action();
+  } catch {
+    context.report(failedAtOnce);
+    return;
+  }
+  pending.catch(() => context.report(clipboardRefused));
+}
+
+// Replaces the remembered selection with the text, unless the field changed since the menu opened
+// (the clipboard answers later). The editing command keeps the field's own undo history; where it
+// is missing, the value is written directly, within the field's maximum length.
+export function replaceSelection(
+  doc: Document,
+  field: TextField,
+  snapshot: Snapshot,
+  text: string,
+): void {
+  if (!field.isConnected || field.value !== snapshot.value) return;
+  if (field.disabled || field.readOnly) return;
+  field.focus();
+  try {
+    field.setSelectionRange(snapshot.start, snapshot.end);
+  } catch {
+    // Fields such as number and email take no selection; the command below still applies.
+  }
+  if (typeof doc.execCommand === "function" && doc.execCommand("insertText", false, text)) return;
+  const value = snapshot.value.slice(0, snapshot.start) + text + snapshot.value.slice(snapshot.end);
+  if (field.maxLength >= 0 && value.length > field.maxLength) return;
+  writeFieldValue(field, value);
+}
+
+function fieldItems(field: TextField, context: TextMenuContext): MenuItem[] {
+  const { clipboard } = context;
+  const value = field.value;
+  const snapshot = {
+    value,
+    start: field.selectionStart ?? 0,
+    end: field.selectionEnd ?? value.length,
+  };
+  const selected = value.slice(snapshot.start, snapshot.end);
+  const nothingSelected = snapshot.start === snapshot.end;
+  // A password is never put on the clipboard.
+  const secret = field instanceof HTMLInputElement && field.type === "password";
+  const editable = !field.readOnly && !field.disabled;
+  const items: MenuItem[] = [];
+  if (!secret) {
+    items.push({
+      action: "copy",
+      label: translate("Kopyala"),
+      disabled: nothingSelected,
+      onSelect: () => attempt(context, () => clipboard!.writeText(selected)),
+    });
+  }
+  if (editable && !secret) {
+    items.push({
+      action: "cut",
+      label: translate("Kes"),
+      disabled: nothingSelected,
+      onSelect: () =>
+        attempt(context, () =>
+          clipboard!
+            .writeText(selected)
+            .then(() => replaceSelection(context.document, field, snapshot, "")),
+        ),
+    });
+  }
+  if (editable) {
+    items.push({
+      action: "paste",
+      label: translate("Yapıştır"),
+      onSelect: () =>
+        attempt(context, () =>
+          clipboard!
+            .readText()
+            .then((text) => replaceSelection(context.document, field, snapshot, text)),
+        ),
+    });
+  }
+  items.push({
+    action: "select-all",
+    label: translate("Tümünü seç"),
+    separator: items.length > 0,
+    onSelect: () => {
+      field.focus();
+      field.select();
+    },
+  });
+  return items;
+}
+
+// The items for a right click (or the menu key) on the target; none when there is nothing to
+// offer.
+export function textMenuItems(target: EventTarget | null, context: TextMenuContext): MenuItem[] {
+  const field = textFieldAt(target);
+  if (field) return fieldItems(field, context);
+  const text = context.document.getSelection()?.toString() ?? "";
+  if (text === "") return [];
+  return [
+    {
+      action: "copy",
+      label: translate("Seçili metni kopyala"),
+      onSelect: () => attempt(context, () => context.clipboard!.writeText(text)),
+    },
+  ];
+}
