@@ -14,6 +14,7 @@
 #include <thread>
 #include <utility>
 
+#include "assets/embedded.h"
 #include "json/reader.h"
 #include "json/writer.h"
 #include "shell/bridge_script.h"
@@ -151,6 +152,26 @@ std::string envelope(const std::string& id, const Reply::Answer& answer) {
   return text;
 }
 
+// The window's icons are the page icons of the embedded interface; one that is missing or does
+// not decode is left out.
+void set_window_icons(GtkWindow* window) {
+  GList* icons = nullptr;
+  for (const char* path : {"brand/tolvane-favicon-32.png", "brand/tolvane-favicon-64.png",
+                           "brand/tolvane-favicon-180.png"}) {
+    const assets::EmbeddedFile* file = assets::find_embedded(path);
+    if (file == nullptr) continue;
+    const auto png = assets::decompress(*file);
+    if (!png) continue;
+    GInputStream* stream =
+        g_memory_input_stream_new_from_data(png->data(), static_cast<gssize>(png->size()), nullptr);
+    GdkPixbuf* icon = gdk_pixbuf_new_from_stream(stream, nullptr, nullptr);
+    g_object_unref(stream);
+    if (icon != nullptr) icons = g_list_append(icons, icon);
+  }
+  gtk_window_set_icon_list(window, icons);
+  g_list_free_full(icons, g_object_unref);
+}
+
 struct Rendered {
   GtkWidget* widget = nullptr;  // none for an item that is not shown
   std::vector<Rendered> children;
@@ -236,6 +257,7 @@ struct App::Impl {
     umask(mask);
 
     gtk_window_set_title(GTK_WINDOW(window), settings.window.title.c_str());
+    set_window_icons(GTK_WINDOW(window));
     gtk_window_set_default_size(GTK_WINDOW(window), settings.window.width, settings.window.height);
     GdkGeometry geometry{};
     geometry.min_width = settings.window.min_width;

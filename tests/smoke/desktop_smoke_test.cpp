@@ -136,6 +136,21 @@ TEST_F(DesktopSmokeTest, ServesTheInterfaceUnderItsContentSecurityPolicy) {
   std::cout << "main window screenshot: " << shot.string() << std::endl;
 }
 
+TEST_F(DesktopSmokeTest, ShowsTheBrandImagesInThePageAndAsTheWindowIcon) {
+  // The page addresses the images at /brand/ whatever its own path.
+  EXPECT_EQ(app_->js("const image = new Image();"
+                     "image.src = '/brand/tolvane-app-icon.svg';"
+                     "await image.decode();"
+                     "return image.naturalWidth > 0;"),
+            json::Value(true));
+  // The window's icons are the page icons of the embedded interface.
+  const json::Value icons = parsed(app_->command("icons", "icons"));
+  for (const char* size : {"[32, 32]", "[180, 180]"}) {
+    EXPECT_TRUE(std::ranges::find(icons.as_array(), parsed(size)) != icons.as_array().end())
+        << size << " missing from " << json::write_compact(icons);
+  }
+}
+
 TEST_F(DesktopSmokeTest, TheWebEngineKeepsItsFilesInOwnerOnlyFolders) {
   // The interface has loaded; no command has asked for the data folder yet.
   const std::string identifier(app::generated::kIdentifier);

@@ -8,6 +8,7 @@
 //   menu              the menu bar's labels, "-" for a separator   → "@probe menu JSON"
 //   close             asks the window to close, as its close button → "@probe closing"
 //   screenshot PATH   the window as a PNG file                     → "@probe screenshot PATH"
+//   icons             the window's icon sizes, [[width, height], …] → "@probe icons JSON"
 //   inherited         the descriptors open when this program image started, each as
 //                     "FD TARGET" (what the starting process or a replaced image handed over)
 //                                                                  → "@probe inherited JSON"
@@ -166,6 +167,18 @@ void take_screenshot(const std::string& path) {
   }
 }
 
+json::Value window_icon_sizes() {
+  json::Array sizes;
+  GList* icons = gtk_window_get_icon_list(GTK_WINDOW(probe().window));
+  for (GList* icon = icons; icon != nullptr; icon = icon->next) {
+    GdkPixbuf* pixbuf = GDK_PIXBUF(icon->data);
+    sizes.emplace_back(json::Array{json::Value::from_i64(gdk_pixbuf_get_width(pixbuf)),
+                                   json::Value::from_i64(gdk_pixbuf_get_height(pixbuf))});
+  }
+  g_list_free(icons);
+  return json::Value(std::move(sizes));
+}
+
 void perform(const std::string& line) {
   const std::size_t space = line.find(' ');
   const std::string command = line.substr(0, space);
@@ -181,6 +194,8 @@ void perform(const std::string& line) {
     say("closing", "");
   } else if (command == "screenshot") {
     take_screenshot(argument);
+  } else if (command == "icons") {
+    say("icons", json::write_compact(window_icon_sizes()));
   } else if (command == "inherited") {
     say("inherited", json::write_compact(json::Value(inherited_descriptors())));
   } else {

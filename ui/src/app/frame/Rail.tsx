@@ -1,6 +1,7 @@
 import { FolderTree, History, Info, Settings, Workflow } from "lucide-react";
 import { translate } from "../../core/i18n";
 import { appVersion } from "../../core/product";
+import { BrandMark } from "../brand";
 import type { ShowToast } from "./useToast";
 import type { Page } from "./shortcuts";
 
@@ -30,7 +31,7 @@ export function Rail(props: RailProps) {
       onPointerLeave={props.onPointerLeave}
     >
       <div className="brand-mark" aria-hidden="true">
-        <img src="/brand/tolvane-symbol-ink.svg" width={29} height={29} alt="" draggable={false} />
+        <BrandMark size={29} ink />
       </div>
       <button
         type="button"

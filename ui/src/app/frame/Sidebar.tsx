@@ -1,6 +1,7 @@
 import { Plus } from "lucide-react";
 import type { ReactNode, RefObject } from "react";
 import { translate } from "../../core/i18n";
+import { BrandMark, Wordmark } from "../brand";
 
 export interface SidebarProps {
   visible: boolean;
@@ -33,20 +34,9 @@ export function Sidebar(props: SidebarProps) {
       onBlur={props.onBlur}
     >
       <div className="workspace-heading">
-        <img
-          className="tolvane-mark"
-          src="/brand/tolvane-symbol-purple.svg"
-          width={26}
-          height={26}
-          alt=""
-          aria-hidden="true"
-          draggable={false}
-        />
+        <BrandMark size={26} />
         <div>
-          <span className="tolvane-wordmark" role="img" aria-label="Tolvane">
-            <img className="brand-on-dark" src="/brand/tolvane-wordmark-white.svg" alt="" />
-            <img className="brand-on-light" src="/brand/tolvane-wordmark-ink.svg" alt="" />
-          </span>
+          <Wordmark />
           <span className="phase">{translate("Personal workspace")}</span>
         </div>
         <span className="chip">{translate("LOCAL")}</span>
