@@ -231,7 +231,7 @@ describe("layers", () => {
     const { page } = await open();
     await page.keyboard.press("Control+i");
     await page.getByRole("dialog", { name: "Import" }).waitFor();
-    await page.getByRole("button", { name: "Command search" }).click({ force: true });
+    await page.keyboard.press("Control+k");
     await page.locator(".command-palette").waitFor();
     await page.keyboard.press("Escape");
     await expect(page.locator(".command-palette").count()).resolves.toBe(0);
@@ -244,6 +244,10 @@ describe("layers", () => {
   it("a menu opened at the bottom-right corner is moved fully into view", async () => {
     const { page } = await open();
     await page.setViewportSize({ width: 1000, height: 700 });
+    // A menu closes on a window resize: let the resize arrive first.
+    await page.waitForFunction(
+      () => new Promise((done) => requestAnimationFrame(() => done(innerWidth === 1000))),
+    );
     // Select the status bar's last words, then open the text menu at the window's corner.
     await page.evaluate(() => {
       const last = document.querySelector(".statusbar")!.lastElementChild!;
@@ -257,8 +261,8 @@ describe("layers", () => {
         }),
       );
     });
-    const menu = page.getByRole("menu");
-    await menu.waitFor();
+    const menu = page.locator(".tree-context-menu");
+    await menu.waitFor({ timeout: 5000 });
     const rect = (await menu.boundingBox())!;
     expect(rect.x + rect.width).toBeLessThanOrEqual(992);
     expect(rect.y + rect.height).toBeLessThanOrEqual(692);

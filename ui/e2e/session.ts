@@ -61,6 +61,8 @@ export async function open({
   for (const [name, provide] of Object.entries(exposed)) await page.exposeFunction(name, provide);
   const problems = watchProblems(page);
   await page.goto(`${server.origin}/`);
+  // The page a user works in has the window's focus; menus close when it goes.
+  await page.bringToFront();
   await page.locator(".statusbar").waitFor();
   return { page, problems };
 }
