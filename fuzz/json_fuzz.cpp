@@ -1,5 +1,6 @@
 // Any bytes in: the reader either refuses them with a message or gives a tree whose compact and
-// pretty forms read back to the same tree. Never a crash, a leak or a hang.
+// pretty forms read back to the same tree; the compact writer fed by the text's events gives the
+// tree's compact form, or the same refusal. Never a crash, a leak or a hang.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -9,6 +10,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   auto parsed = json::parse(text);
+  json::TextEvents events(text);
+  auto compact = json::compact_text(events, events.next());
+  bool events_ok = compact.ok() && events.next() == json::Event::End;
+  if (events_ok != parsed.ok()) std::abort();
+  if (!parsed.ok() && events.error() != parsed.error()) std::abort();
+  if (parsed.ok() && *compact != json::write_compact(*parsed)) std::abort();
   if (!parsed.ok()) {
     if (parsed.error().find("byte offset") == std::string::npos) std::abort();
     // Use the refused bytes as a pointer into a small fixed document instead.

@@ -11,6 +11,7 @@ cd "$(dirname "$0")/../.."
 binary=$(realpath "${1:-build/tolvane-http}")
 size=${2:-28000000}
 target=10
+seconds=60  # for one run
 [ -x "$binary" ] || { echo "line_memory: no tolvane-http at $binary (build it first)" >&2; exit 1; }
 [ -x /usr/bin/time ] || { echo "line_memory: /usr/bin/time is needed (apt-get install time)" >&2; exit 1; }
 
@@ -40,16 +41,21 @@ nested_chain() {
   printf '%*s' "$depth" '' | tr ' ' ']'
 }
 
-# An object of `count` distinct members named k1, k2, ...: {"id":{"k1":0,...}}
+# `count` bytes of x.
+text_of() {
+  head -c "$1" /dev/zero | tr '\0' x
+}
+
+# An object of distinct members out of byte order: {"id":{"9999999":0,"9999998":0,...}}
 distinct_members() {
-  local count=$(((size - 10) / 11))
+  local count=$(((size - 10) / 12))
   printf '{"id":{'
-  seq -f '"k%.0f":0' 1 "$count" | paste -sd, | tr -d '\n'
+  seq -f '"%07.0f":0' "$count" -1 1 | paste -sd, | tr -d '\n'
   printf '}}'
 }
 
 request() {
-  local members=$1
+  local url=$1 members=$2
   printf '{"id":1,"input":{"method":"POST","url":"%s","timeout":5,%s}}' "$url" "$members"
 }
 
@@ -75,14 +81,19 @@ write_shape() {
       repeat '"a":0,' $(((size - 10) / 6 - 1))
       printf '"a":0}}'
       ;;
-    id-string) printf '{"id":"'; head -c $((size - 10)) < <(yes x) | tr -d '\n'; printf '"}' ;;
-    header-pairs) request "$(headers)" ;;
-    body) request "\"headers\":[],\"body\":\"$(head -c $((size - 120)) < <(yes x) | tr -d '\n')\"" ;;
+    id-string) printf '{"id":"%s"}' "$(text_of $((size - 10)))" ;;
+    # the engine refuses the URL before it takes the headers: the line and the record alone
+    header-pairs-read) request "http://" "$(headers)" ;;
+    header-pairs-sent) request "$url" "$(headers)" ;;
+    input-junk) request "$url" "\"headers\":[],\"junk\":[$(repeat '1,' $(((size - 140) / 2)))1]" ;;
+    redact-values) request "$url" "\"headers\":[],\"redactValues\":[$(repeat '"",' $(((size - 140) / 3)))\"\"]" ;;
+    body) request "$url" "\"headers\":[],\"body\":\"$(text_of $((size - 120)))\"" ;;
   esac
 }
 
 shapes=(numbers empty-strings empty-arrays empty-objects one-element-arrays one-member-objects
-  nested-arrays distinct-members repeated-members id-string header-pairs body)
+  nested-arrays distinct-members repeated-members id-string header-pairs-read header-pairs-sent
+  input-junk redact-values body)
 
 printf '%-20s %12s %10s %8s  %s\n' shape "line bytes" "peak MB" "peak/line" "next line"
 idle_kb=$(printf '{"id":0}\n' | /usr/bin/time -f %M "$binary" 2>&1 >/dev/null | tail -n 1)
@@ -93,11 +104,14 @@ for shape in "${shapes[@]}"; do
   printf '\n{"id":"next"}\n' >>"$work/line"
   bytes=$(head -n 1 "$work/line" | wc -c)
   bytes=$((bytes - 1))
-  peak_kb=$(/usr/bin/time -f %M -o "$work/peak" "$binary" <"$work/line" >"$work/out" 2>"$work/err" &&
-    cat "$work/peak") || peak_kb=$(tail -n 1 "$work/peak")
+  status=0
+  /usr/bin/time -f %M -o "$work/peak" timeout "$seconds" "$binary" <"$work/line" >"$work/out" \
+    2>"$work/err" || status=$?
+  peak_kb=$(tail -n 1 "$work/peak")
   ratio=$(echo "$peak_kb * 1024 / $bytes" | bc -l)
   answered=no
   if tail -n 1 "$work/out" | grep -q '"id":"next"'; then answered=yes; fi
+  if [ "$status" -eq 124 ]; then answered="no: did not finish in $seconds s"; fi
   printf '%-20s %12d %10.1f %8.2f  %s\n' "$shape" "$bytes" "$(echo "$peak_kb / 1024" | bc -l)" \
     "$ratio" "$answered"
   worst=$(echo "if ($ratio > $worst) $ratio else $worst" | bc -l)
