@@ -15,8 +15,9 @@ void read_member(json::TextEvents& events, std::string_view text, std::string_vi
     if (id) line.id = std::move(*id);
   } else if (name == "input") {
     std::size_t begin = events.token_begin();
-    if (json::skip_value(events, first))
+    if (json::skip_value(events, first)) {
       line.input = text.substr(begin, events.token_end() - begin);
+    }
   } else if (name == "scope" && first == json::Event::String) {
     line.scope = events.take_text();
   } else {

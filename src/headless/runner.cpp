@@ -86,10 +86,7 @@ tolvane::Result<void> write_reply(int fd, std::string_view id,
   } catch (const std::bad_alloc&) {
     reply = reply_line(tolvane::fail(std::string(kResponseNotEncoded)));
   }
-  auto written = write_all(fd, reply->before_id);
-  if (written) written = write_all(fd, id);
-  if (written) written = write_all(fd, reply->after_id);
-  return written;
+  return write_all(fd, {reply->before_id, id, reply->after_id});
 }
 
 int say(int fd, std::string_view message, int status) {
