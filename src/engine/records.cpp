@@ -82,12 +82,15 @@ Result<void> read_u64(json::Events& in, Event first, std::string_view field, std
   return {};
 }
 
-// Reads an array with `read_item` for each element up to the first it refuses; the elements
-// after that one are only read past.
-template <class ReadItem>
+// Reads an array into `out` (emptied first, with room reserved for every element) with
+// `read_item` for each element up to the first it refuses; the elements after that one are
+// only read past.
+template <class List, class ReadItem>
 Result<void> read_list(json::Events& in, Event first, std::string_view field,
-                       std::string_view expected, ReadItem read_item) {
+                       std::string_view expected, List& out, ReadItem read_item) {
+  out.clear();
   if (first != Event::BeginArray) return refuse(in, first, type_error(field, expected, first));
+  out.reserve(in.array_size());
   Result<void> outcome;
   for (Event item = in.next(); item != Event::EndArray; item = in.next()) {
     if (item == Event::Failed) return tolvane::fail(in.error());
@@ -103,8 +106,7 @@ Result<void> read_list(json::Events& in, Event first, std::string_view field,
 Result<void> read_text_list(json::Events& in, Event first, std::string_view field,
                             std::vector<std::string>& out) {
   constexpr std::string_view expected = "an array of strings";
-  out.clear();
-  return read_list(in, first, field, expected, [&](Event item) -> Result<void> {
+  return read_list(in, first, field, expected, out, [&](Event item) -> Result<void> {
     if (item != Event::String) return refuse(in, item, type_error(field, expected, item));
     out.push_back(in.take_text());
     return {};
@@ -139,16 +141,14 @@ Result<void> read_header(json::Events& in, Event first, HeaderList& out) {
 }
 
 Result<void> read_headers(json::Events& in, Event first, HeaderList& out) {
-  out.clear();
-  return read_list(in, first, "headers", "an array of [name, value] pairs",
+  return read_list(in, first, "headers", "an array of [name, value] pairs", out,
                    [&](Event item) { return read_header(in, item, out); });
 }
 
 Result<UploadField> read_upload_field(json::Events& in, Event first);
 
 Result<void> read_parts(json::Events& in, Event first, std::vector<UploadField>& out) {
-  out.clear();
-  return read_list(in, first, "multipart", "an array of upload fields",
+  return read_list(in, first, "multipart", "an array of upload fields", out,
                    [&](Event item) -> Result<void> {
                      auto field = read_upload_field(in, item);
                      if (!field) return tolvane::Error{field.error()};

@@ -53,6 +53,11 @@ Event TreeEvents::next() {
   return enter(member.second);  // may grow `open_`, so `top` is not used after this
 }
 
+std::size_t TreeEvents::array_size() const {
+  if (open_.empty() || !open_.back().container->is_array()) return 0;
+  return open_.back().container->as_array().size();
+}
+
 bool skip_value(Events& events, Event first) {
   std::size_t depth = 0;
   for (Event event = first;; event = events.next()) {

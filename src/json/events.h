@@ -37,6 +37,9 @@ class Events {
   virtual std::string take_text() = 0;
   // Why the events failed; empty before they do.
   virtual const std::string& error() const = 0;
+  // Right after BeginArray: how many elements the array holds, so that a reader can reserve
+  // room for them.
+  virtual std::size_t array_size() const = 0;
 };
 
 // The events of a tree: objects give their members in the tree's (ascending) order, so a tree
@@ -49,6 +52,7 @@ class TreeEvents final : public Events {
   std::string_view text() const override { return text_; }
   std::string take_text() override { return std::string(text_); }
   const std::string& error() const override { return error_; }
+  std::size_t array_size() const override;
 
  private:
   struct Frame {

@@ -21,6 +21,7 @@ class TextEvents::Parser {
   std::string_view text() const { return text_; }
   std::string take_text() { return std::move(text_); }
   const std::string& error() const { return error_; }
+  std::size_t array_size() const;
   std::size_t token_begin() const { return token_begin_; }
   std::size_t token_end() const { return token_end_; }
 
@@ -55,6 +56,7 @@ class TextEvents::Parser {
     token_end_ = lexer_.get_position().chars_read_total;
   }
 
+  std::string_view source_;
   std::size_t size_;
   char decimal_point_ = *std::localeconv()->decimal_point;
   Lexer lexer_;
@@ -69,7 +71,8 @@ class TextEvents::Parser {
 };
 
 TextEvents::Parser::Parser(std::string_view text)
-    : size_(text.size()),
+    : source_(text),
+      size_(text.size()),
       lexer_(nlohmann::detail::input_adapter(text.data(), text.data() + text.size())) {
   // The lexer would skip a byte order mark; a JSON text here is the value and whitespace only.
   if (text.starts_with("\xEF\xBB\xBF")) {
@@ -144,6 +147,37 @@ void TextEvents::Parser::take_token_text() {
   if (token_ != Token::value_string && decimal_point_ != '.') {
     if (auto at = text_.find(decimal_point_); at != std::string::npos) text_[at] = '.';
   }
+}
+
+// Counts the values that begin at the array's own level after its '[' (where the last event's
+// token ends), up to the ']' that closes it; strings are passed over whole.
+std::size_t TextEvents::Parser::array_size() const {
+  std::size_t count = 0;
+  std::size_t depth = 0;
+  bool value_due = true;  // after the '[' or a ',' of the array itself
+  for (std::size_t at = token_end_; at < size_; ++at) {
+    char c = source_[at];
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
+    if (depth == 0 && (c == ']' || c == '}')) return count;
+    if (depth == 0 && c == ',') {
+      value_due = true;
+      continue;
+    }
+    if (depth == 0 && value_due) {
+      ++count;
+      value_due = false;
+    }
+    if (c == '[' || c == '{') {
+      ++depth;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    } else if (c == '"') {
+      while (++at < size_ && source_[at] != '"') {
+        if (source_[at] == '\\') ++at;
+      }
+    }
+  }
+  return count;
 }
 
 Event TextEvents::Parser::next() {
@@ -250,6 +284,9 @@ std::string TextEvents::take_text() {
 }
 const std::string& TextEvents::error() const {
   return parser_->error();
+}
+std::size_t TextEvents::array_size() const {
+  return parser_->array_size();
 }
 std::size_t TextEvents::token_begin() const {
   return parser_->token_begin();

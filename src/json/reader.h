@@ -32,6 +32,9 @@ class TextEvents final : public Events {
   std::string_view text() const override;
   std::string take_text() override;
   const std::string& error() const override;
+  // Counted by a quick scan of the bytes ahead, which trusts them: exact for JSON text, and for
+  // text that is not JSON never more than one element for every two bytes ahead.
+  std::size_t array_size() const override;
 
   // Where the token of the last event begins and ends in the text, as byte offsets; the begin
   // counts the whitespace before the token. So the text from the begin of a value's first event

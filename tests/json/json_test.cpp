@@ -194,6 +194,28 @@ TEST(JsonEvents, ATreeGivesTheEventsOfItsCompactText) {
   EXPECT_EQ(all_events(from_tree), expected);
 }
 
+// The sizes the events give at every BeginArray, in document order.
+std::vector<std::size_t> array_sizes(json::Events& events) {
+  std::vector<std::size_t> sizes;
+  for (json::Event event = events.next(); event != json::Event::End; event = events.next()) {
+    if (event == json::Event::Failed) return {};
+    if (event == json::Event::BeginArray) sizes.push_back(events.array_size());
+  }
+  return sizes;
+}
+
+TEST(JsonEvents, ArraysTellHowManyElementsTheyHold) {
+  const std::string text =
+      R"([ [], [1], {"a]":[2,3,[4]], ",b":"]"}, "\"],[", [[]] , -1.5e3, true, null ,"" ])";
+  const std::vector<std::size_t> expected{9, 0, 1, 3, 1, 1, 0};
+  json::TextEvents from_text(text);
+  EXPECT_EQ(array_sizes(from_text), expected);
+  auto tree = json::parse(text);
+  ASSERT_TRUE(tree.ok()) << tree.error();
+  json::TreeEvents from_tree(*tree);
+  EXPECT_EQ(array_sizes(from_tree), expected);
+}
+
 TEST(JsonEvents, TokenOffsetsSpanEachValueInTheText) {
   const std::string text = R"( {"a" : [1, {"b":"c\"d"}] , "e":-2.5e3, "f" : {} } )";
   json::TextEvents events(text);
