@@ -29,6 +29,7 @@ bench: build
 	$(BUILD)/bench/engine_bench
 	$(BUILD)/bench/storage/storage_bench
 	$(BUILD)/bench/history/history_bench
+	bench/headless/line_memory.sh $(BUILD)/tolvane-http
 	bench/shell/cold_start.sh $(BUILD)/tests/smoke/tolvane-api-probe
 
 bench-ui: ui

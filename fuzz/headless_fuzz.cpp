@@ -1,17 +1,18 @@
 // Any bytes as the runner's standard input, split into reads of varying size: every line taken
-// is UTF-8 without a line feed and within the limit; a line that parses is read as a request
-// line, and its reply line is one line of compact JSON that reads back to the line's id. Never
-// a crash, a leak or a hang.
+// is UTF-8 without a line feed and within the limit; a line is read as a request line exactly
+// when it parses, with the members its tree has, and its reply line is one line of compact JSON
+// that reads back to the line's id. Never a crash, a leak or a hang.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "headless/line_reader.h"
 #include "headless/request_line.h"
-#include "support/utf8.h"
 #include "json/json.h"
+#include "support/utf8.h"
 
 namespace {
 
@@ -26,9 +27,13 @@ headless::Source memory(const std::uint8_t* data, std::size_t size, std::size_t 
   };
 }
 
-void check_line(const std::string& line) {
+void check_line(std::string_view line) {
   if (line.size() > kMaxLine || line.find('\n') != std::string::npos) std::abort();
   if (!tolvane::is_utf8(line)) std::abort();
+}
+
+const json::Value* member(const json::Value& tree, std::string_view name) {
+  return tree.is_object() ? tree.as_object().find(name) : nullptr;
 }
 
 void check_reply(const std::string& reply, const json::Value& id) {
@@ -45,19 +50,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The first byte picks the read size, so line ends fall across reads.
   std::size_t chunk = size > 0 ? data[0] % 7 + 1 : 1;
   headless::LineReader reader(memory(data, size, chunk), kMaxLine);
-  std::string text;
+  std::string_view text;
   while (reader.next(text) == headless::LineReader::Status::Line) {
     check_line(text);
-    auto parsed = json::parse(text);
-    if (!parsed.ok()) break;
-    headless::RequestLine line = headless::read_request_line(std::move(*parsed));
-    const json::Value id = line.id;
+    auto line = headless::read_request_line(text);
+    auto tree = json::parse(text);
+    if (line.ok() != tree.ok()) std::abort();
+    if (!line.ok()) break;
+    const json::Value* id = member(*tree, "id");
+    const json::Value expected_id = id != nullptr ? *id : json::Value();
+    if (line->id != json::write_compact(expected_id)) std::abort();
+    const json::Value* scope = member(*tree, "scope");
+    if (line->scope != (scope != nullptr && scope->is_string() ? scope->as_string() : "default")) {
+      std::abort();
+    }
+    const json::Value* input = member(*tree, "input");
+    auto input_tree = json::parse(line->input);
+    if (!input_tree.ok() || !(*input_tree == (input != nullptr ? *input : json::Value()))) {
+      std::abort();
+    }
     // Both reply shapes: an object input stands in for a response, anything else fails with the
     // scope as its message.
     tolvane::Result<json::Value> outcome =
-        line.input.is_object() ? tolvane::Result<json::Value>(std::move(line.input))
-                               : tolvane::Result<json::Value>(tolvane::fail(line.scope));
-    check_reply(headless::reply_line(std::move(line.id), std::move(outcome)), id);
+        input_tree->is_object() ? tolvane::Result<json::Value>(std::move(*input_tree))
+                                : tolvane::Result<json::Value>(tolvane::fail(line->scope));
+    auto reply = headless::reply_line(std::move(outcome));
+    check_reply(reply.before_id + line->id + reply.after_id, expected_id);
   }
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "json/events.h"
 #include "json/value.h"
 #include "support/result.h"
 
@@ -61,6 +62,11 @@ struct ResponseOutput {
 // refusal names the field or record concerned. No semantic check happens here.
 tolvane::Result<RequestInput> read_request_input(const json::Value& value);
 tolvane::Result<UploadField> read_upload_field(const json::Value& value);
+
+// The same from the next value of `events`, which a text or a tree gives alike. Only what the
+// record takes is kept; anything else is read past, so reading costs no more memory than the
+// record itself. Fails with the events' message when they fail.
+tolvane::Result<RequestInput> read_request_input(json::Events& events);
 
 // Compact JSON with the keys in declaration order; historyWarning and bodyBase64 only when set.
 std::string write_compact(const ResponseOutput& response);

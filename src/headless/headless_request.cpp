@@ -2,27 +2,37 @@
 
 #include <new>
 
+#include "json/reader.h"
 #include "uploads/validate.h"
 
 namespace headless {
 namespace {
 
 constexpr const char* kInvalidRequest = "Geçersiz istek verisi.";
-constexpr const char* kNotEncoded = "Yanıt kodlanamadı.";
+
+tolvane::Result<engine::RequestInput> prepare_in_memory(std::string_view input,
+                                                        const uploads::AllowedFiles& allowed) {
+  try {
+    return prepare_request(input, allowed);
+  } catch (const std::bad_alloc&) {
+    return tolvane::fail(std::string(kRequestTooLarge));
+  }
+}
 
 tolvane::Result<json::Value> encode(const engine::ResponseOutput& response) {
   try {
     return engine::to_json(response);
   } catch (const std::bad_alloc&) {
-    return tolvane::fail(kNotEncoded);
+    return tolvane::fail(std::string(kResponseNotEncoded));
   }
 }
 
 }  // namespace
 
-tolvane::Result<engine::RequestInput> prepare_request(const json::Value& input,
+tolvane::Result<engine::RequestInput> prepare_request(std::string_view input,
                                                       const uploads::AllowedFiles& allowed) {
-  auto request = engine::read_request_input(input);
+  json::TextEvents events(input);
+  auto request = engine::read_request_input(events);
   if (!request) return tolvane::fail(kInvalidRequest);
   auto checked = uploads::validate(*request, allowed);
   if (!checked) return tolvane::Error{checked.error()};
@@ -30,17 +40,21 @@ tolvane::Result<engine::RequestInput> prepare_request(const json::Value& input,
 }
 
 asio::awaitable<tolvane::Result<json::Value>> headless_request(
-    json::Value input, std::shared_ptr<engine::CookieJar> jar,
+    std::string_view input, std::shared_ptr<engine::CookieJar> jar,
     const std::vector<std::string>& allowed, engine::Runtime runtime) {
   const uploads::AllowedFiles registry(allowed);
-  auto request = prepare_request(input, registry);
+  auto request = prepare_in_memory(input, registry);
   if (!request) co_return tolvane::Error{request.error()};
-  input = nullptr;  // the record holds its own copy of everything it needs
   if (request->cookie_mode != "session") jar.reset();
   // The engine checks each file it opens against the same registry, which outlives the exchange.
   runtime.upload_check = uploads::opened_file_check(registry);
-  auto exchange = engine::execute_session(std::move(*request), std::move(jar), runtime);
-  auto response = co_await std::move(exchange);
+  tolvane::Result<engine::ResponseOutput> response = tolvane::fail(std::string(kRequestTooLarge));
+  try {
+    auto exchange = engine::execute_session(std::move(*request), std::move(jar), runtime);
+    response = co_await std::move(exchange);
+  } catch (const std::bad_alloc&) {
+    // The exchange ran out of memory; its frames are unwound and `response` says so.
+  }
   if (!response) co_return tolvane::Error{response.error()};
   co_return encode(*response);
 }

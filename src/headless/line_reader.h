@@ -3,8 +3,10 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "support/result.h"
 
@@ -31,19 +33,23 @@ class LineReader {
   // A line ends with a line feed, removed together with one carriage return directly before it;
   // nothing else is trimmed. The last line may lack its line feed, and then a carriage return at
   // its end stays. A line is taken only up to the point where it is known to be too large. After
-  // any status but Line the reader has nothing more to give.
-  Status next(std::string& line);
+  // any status but Line the reader has nothing more to give. `line` is the reader's own copy of
+  // the bytes, valid until the next call.
+  Status next(std::string_view& line);
 
   const std::string& error() const { return error_; }
 
  private:
-  Status take(std::size_t length, std::size_t consumed, std::string& line);
+  Status take(std::size_t length, std::size_t consumed, std::string_view& line);
   // Moves the bytes not yet taken to the front and makes room for one more read.
   void make_room();
 
   Source source_;
   std::size_t max_line_;
-  std::string storage_;       // bytes [start_, end_) are read and not yet taken
+  // Bytes [start_, end_) are read and not yet taken. The room after them is left unwritten, so
+  // the memory of a large line is only what its bytes take.
+  std::unique_ptr<char[]> storage_;
+  std::size_t capacity_ = 0;
   std::size_t start_ = 0;     // where the next line begins
   std::size_t end_ = 0;       // where the next read goes
   std::size_t searched_ = 0;  // bytes from start_ on known to hold no line feed

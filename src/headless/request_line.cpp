@@ -1,32 +1,58 @@
 #include "headless/request_line.h"
 
+#include "json/reader.h"
 #include "json/writer.h"
 
 namespace headless {
+namespace {
 
-RequestLine read_request_line(json::Value line) {
-  RequestLine request;
-  if (!line.is_object()) return request;
-  json::Object& members = line.as_object();
-  if (json::Value* scope = members.find("scope"); scope != nullptr && scope->is_string()) {
-    request.scope = std::move(scope->as_string());
+// Reads the value of one member of the line's object into `line` when the runner uses it.
+void read_member(json::TextEvents& events, std::string_view text, std::string_view name,
+                 RequestLine& line) {
+  json::Event first = events.next();
+  if (name == "id") {
+    auto id = json::compact_text(events, first);
+    if (id) line.id = std::move(*id);
+  } else if (name == "input") {
+    std::size_t begin = events.token_begin();
+    if (json::skip_value(events, first)) {
+      line.input = text.substr(begin, events.token_end() - begin);
+    }
+  } else if (name == "scope" && first == json::Event::String) {
+    line.scope = events.take_text();
+  } else {
+    if (name == "scope") line.scope = "default";  // a later scope that is not a string
+    json::skip_value(events, first);
   }
-  if (json::Value* input = members.find("input")) request.input = std::move(*input);
-  if (json::Value* id = members.find("id")) request.id = std::move(*id);
-  return request;
 }
 
-std::string reply_line(json::Value id, tolvane::Result<json::Value> outcome) {
-  json::Object reply;
-  reply.set("id", std::move(id));
-  if (outcome) {
-    reply.set("response", std::move(outcome).value());
+}  // namespace
+
+tolvane::Result<RequestLine> read_request_line(std::string_view text) {
+  RequestLine line;
+  json::TextEvents events(text);
+  json::Event first = events.next();
+  if (first == json::Event::BeginObject) {
+    std::string name;
+    while (events.next() == json::Event::Name) {
+      name = events.take_text();
+      read_member(events, text, name, line);
+    }
   } else {
-    reply.set("error", json::Value(outcome.error()));
+    json::skip_value(events, first);
   }
-  std::string line = json::write_compact(json::Value(std::move(reply)));
-  line.push_back('\n');
+  // A failure anywhere comes out here, since the events stay failed.
+  if (events.next() != json::Event::End) return tolvane::fail(events.error());
   return line;
+}
+
+ReplyLine reply_line(tolvane::Result<json::Value> outcome) {
+  if (!outcome) {
+    std::string before = "{\"error\":";
+    json::append_quoted(before, outcome.error());
+    return ReplyLine{before + ",\"id\":", "}\n"};
+  }
+  return ReplyLine{"{\"id\":", ",\"response\":" + json::write_compact(*outcome) + "}\n"};
 }
 
 }  // namespace headless

@@ -7,8 +7,10 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "headless/command_line.h"
@@ -16,7 +18,6 @@
 #include "headless/headless_request.h"
 #include "headless/line_reader.h"
 #include "headless/request_line.h"
-#include "json/reader.h"
 
 namespace headless {
 namespace {
@@ -43,24 +44,50 @@ std::shared_ptr<engine::CookieJar> jar_for(JarTable& jars, const std::string& sc
 }
 
 // Runs one request to its end on the main thread; no other line is read meanwhile.
-tolvane::Result<json::Value> send(Runtime& runtime, json::Value input,
+tolvane::Result<json::Value> send(Runtime& runtime, std::string_view input,
                                   std::shared_ptr<engine::CookieJar> jar,
                                   const std::vector<std::string>& allowed) {
-  std::optional<tolvane::Result<json::Value>> outcome;
+  // Shared with the request, which outlives this call if a handler of the loop throws.
+  auto outcome = std::make_shared<std::optional<tolvane::Result<json::Value>>>();
   asio::co_spawn(
       runtime.loop,
-      [&, input = std::move(input), jar = std::move(jar)]() mutable -> asio::awaitable<void> {
-        auto request =
-            headless_request(std::move(input), std::move(jar), allowed, runtime.for_exchanges());
-        outcome.emplace(co_await std::move(request));
+      [&runtime, &allowed, input, jar = std::move(jar),
+       outcome]() mutable -> asio::awaitable<void> {
+        auto request = headless_request(input, std::move(jar), allowed, runtime.for_exchanges());
+        auto result = co_await std::move(request);
+        outcome->emplace(std::move(result));
       },
       asio::detached);
   runtime.loop.restart();
   // A request in flight always holds work, so the loop cannot run dry before it ends.
-  while (!outcome && runtime.loop.run_one() > 0) {
+  while (!*outcome && runtime.loop.run_one() > 0) {
   }
-  if (!outcome) return tolvane::fail("HTTP runtime stopped before the request ended");
-  return std::move(*outcome);
+  if (!*outcome) return tolvane::fail("HTTP runtime stopped before the request ended");
+  return std::move(**outcome);
+}
+
+// The outcome of a line's request. Running out of memory anywhere on the way, in the loop's
+// handlers too, fails the request alone.
+tolvane::Result<json::Value> answer(Runtime& runtime, JarTable& jars, const RequestLine& line,
+                                    const std::vector<std::string>& allowed) {
+  try {
+    return send(runtime, line.input, jar_for(jars, line.scope), allowed);
+  } catch (const std::bad_alloc&) {
+    return tolvane::fail(std::string(kRequestTooLarge));
+  }
+}
+
+// Writes the reply line of `id`; a response too large to write for lack of memory is answered
+// as not encoded instead.
+tolvane::Result<void> write_reply(int fd, std::string_view id,
+                                  tolvane::Result<json::Value> outcome) {
+  std::optional<ReplyLine> reply;
+  try {
+    reply = reply_line(std::move(outcome));
+  } catch (const std::bad_alloc&) {
+    reply = reply_line(tolvane::fail(std::string(kResponseNotEncoded)));
+  }
+  return write_all(fd, {reply->before_id, id, reply->after_id});
 }
 
 int say(int fd, std::string_view message, int status) {
@@ -70,27 +97,51 @@ int say(int fd, std::string_view message, int status) {
   return status;
 }
 
-int read_loop(Runtime& runtime, const std::vector<std::string>& allowed, Streams streams) {
-  LineReader reader(fd_source(streams.in));
-  JarTable jars;
-  std::string text;
-  while (true) {
+// What taking the next line came to.
+enum class Taken { Line, End, TooLarge, NotJson };
+
+// The members of the next line. Its `input` stays valid until the next call.
+Taken take_line(LineReader& reader, RequestLine& line) {
+  line = RequestLine();
+  try {
+    std::string_view text;
     switch (reader.next(text)) {
       case LineReader::Status::Line:
         break;
       case LineReader::Status::End:
       case LineReader::Status::NotUtf8:
       case LineReader::Status::ReadFailed:
-        return kExitDone;
+        return Taken::End;
       case LineReader::Status::TooLarge:
-        return say(streams.err, "Request too large", kExitDone);
+        return Taken::TooLarge;
     }
-    auto parsed = json::parse(text);
-    if (!parsed) return say(streams.err, "Invalid JSON request", kExitDone);
-    RequestLine line = read_request_line(std::move(*parsed));
-    auto jar = jar_for(jars, line.scope);
-    auto outcome = send(runtime, std::move(line.input), std::move(jar), allowed);
-    auto written = write_all(streams.out, reply_line(std::move(line.id), std::move(outcome)));
+    auto read = read_request_line(text);
+    if (!read) return Taken::NotJson;
+    line = std::move(*read);
+    return Taken::Line;
+  } catch (const std::bad_alloc&) {
+    // Without its id the line cannot be answered: like a line over the limit, it ends the run.
+    return Taken::TooLarge;
+  }
+}
+
+int read_loop(Runtime& runtime, const std::vector<std::string>& allowed, Streams streams) {
+  LineReader reader(fd_source(streams.in));
+  JarTable jars;
+  RequestLine line;
+  while (true) {
+    switch (take_line(reader, line)) {
+      case Taken::Line:
+        break;
+      case Taken::End:
+        return kExitDone;
+      case Taken::TooLarge:
+        return say(streams.err, kRequestTooLarge, kExitDone);
+      case Taken::NotJson:
+        return say(streams.err, "Invalid JSON request", kExitDone);
+    }
+    auto outcome = answer(runtime, jars, line, allowed);
+    auto written = write_reply(streams.out, line.id, std::move(outcome));
     if (!written) {
       return say(streams.err, "Cannot write the reply to standard output: " + written.error(),
                  kExitFatal);

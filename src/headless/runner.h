@@ -23,10 +23,12 @@ struct Streams {
 
 // `args` are the arguments after the program name (see read_command_line). Runs each request
 // line to its end before reading the next and writes its reply line (see reply_line); a failed
-// request is a reply like any other. Messages go to `err`, one line each:
+// request is a reply like any other, a request that runs out of memory too. Messages go to
+// `err`, one line each:
 //   kExitUsage:   "Usage: tolvane-http [--allow-file PATH]", "Upload file not found"
-//   kExitDone:    "Request too large", "Invalid JSON request"; input that cannot be read
-//                 (or is not UTF-8) ends the loop without a message
+//   kExitDone:    "Request too large" (a line over the length limit, or one the memory cannot
+//                 even read through), "Invalid JSON request"; input that cannot be read (or is
+//                 not UTF-8) ends the loop without a message
 //   kExitFatal:   "HTTP runtime could not be started: <reason>",
 //                 "Cannot write the reply to standard output: <reason>"
 // Writing to a closed pipe must report an error rather than raise SIGPIPE.

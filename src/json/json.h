@@ -1,6 +1,7 @@
-// The JSON module: document tree, reader, writers and pointers.
+// The JSON module: document tree, events, reader, writers and pointers.
 #pragma once
 
+#include "json/events.h"
 #include "json/pointer.h"
 #include "json/reader.h"
 #include "json/value.h"

@@ -109,16 +109,19 @@ Value::~Value() {
   }  // each `last` is destroyed with only flat children, so recursion stays shallow
 }
 
-std::optional<std::uint64_t> Value::as_u64() const {
-  if (!is_number()) return std::nullopt;
-  const std::string& text = as_number().text;
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
+std::optional<std::uint64_t> u64_from_number_text(std::string_view text) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
     return std::nullopt;
   }
   std::uint64_t n = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
   if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return n;
+}
+
+std::optional<std::uint64_t> Value::as_u64() const {
+  if (!is_number()) return std::nullopt;
+  return u64_from_number_text(as_number().text);
 }
 
 }  // namespace json

@@ -106,6 +106,10 @@ class Value {
   std::variant<std::monostate, bool, Number, std::string, Array, Object> data_;
 };
 
+// A number's text as an unsigned 64-bit integer when it is a plain non-negative integer (no
+// sign, fraction or exponent) that fits; what Value::as_u64 answers for a number of that text.
+std::optional<std::uint64_t> u64_from_number_text(std::string_view text);
+
 // Defined here, where Value is complete.
 inline std::size_t Object::size() const {
   return members_.size();

@@ -145,6 +145,66 @@ TEST(UploadFieldReading, DefaultsAndRefusals) {
   }
 }
 
+// Everything a reading gives, as one text: the error, or every field of the record.
+std::string described(const tolvane::Result<engine::RequestInput>& input) {
+  if (!input) return "error: " + input.error();
+  std::string out = input->method + "|" + input->url + "|" + input->body.value_or("<none>") + "|" +
+                    std::to_string(input->timeout) + "|" + input->file_path.value_or("<none>") +
+                    "|" + (input->follow_redirects ? "follow" : "stay") + "|" + input->cookie_mode +
+                    "|";
+  for (const auto& [name, value] : input->headers) out += "[" + name + ":" + value + "]";
+  for (const auto& part : input->multipart) {
+    out += json::write_compact(engine::to_json(part));
+  }
+  for (const auto& list : {input->redact_values, input->redact_pointers}) {
+    for (const auto& item : list) out += "<" + item + ">";
+    out += "|";
+  }
+  return out;
+}
+
+TEST(RequestInputReading, ReadsTheSameFromTextEventsAsFromTheTree) {
+  const char* const texts[] = {
+      R"({"method":"GET","url":"u","headers":[["A","1"],["A","2"]],"timeout":5})",
+      R"(["propfind","https://h/p",[["A","1"]],"x",300,[["k","v","file","/p",null]],"/tmp/f",)"
+      R"(true,"session",["s"],["/token"]])",
+      // a name given twice: its last value decides, whatever the first was
+      R"({"method":5,"url":"u","headers":[],"timeout":1,"method":"GET"})",
+      R"({"method":"GET","url":"u","headers":[["a","b"]],"timeout":1,"headers":5})",
+      R"({"method":"GET","url":"u","headers":5,"timeout":1,"headers":[["a","b"]]})",
+      R"({"method":"GET","url":"u","headers":[["x","y"]],"timeout":1,"headers":[["a","b"]]})",
+      R"({"method":"GET","url":"u","headers":[],"timeout":1,"body":"x","body":null})",
+      R"({"method":"GET","url":"u","headers":[],"timeout":1,"multipart":[)"
+      R"({"key":"k","value":1,"type":"t","value":"v"}],"redactValues":["a"],"redactValues":[]})",
+      // values nothing reads are passed over, however deep
+      R"({"junk":[[{"a":[1,{"b":null}]}]],"method":"GET","url":"u","headers":[["a","b",[[]]]],)"
+      R"("timeout":1})",
+      R"({"method":"GET","url":"u","headers":[[{"n":[1]},"b"],[1,2,3]],"timeout":1})",
+      R"(["GET","u",[],null,1,[],null,false,"",[],[],[[1],{"a":2}]])",
+      R"(["GET",{"u":[]},[],null,[1],7])",
+      R"({"method":"GET","url":"u","headers":[],"timeout":1,"multipart":[["k","v","t",{"x":1}]]})",
+      R"({"method":"GET","url":"u","headers":[],"timeout":-1,"followRedirects":[true]})",
+      R"([])",
+      R"({})",
+  };
+  for (const char* text : texts) {
+    json::TextEvents events(text);
+    EXPECT_EQ(described(engine::read_request_input(events)),
+              described(engine::read_request_input(parse(text))))
+        << text;
+    EXPECT_EQ(events.next(), json::Event::End) << text;  // the whole value was read
+  }
+}
+
+TEST(RequestInputReading, TextEventsThatFailGiveTheReadersMessage) {
+  const char* text = R"({"method":"GET","url":"u","headers":[["a","b"],],"timeout":1})";
+  json::TextEvents events(text);
+  auto input = engine::read_request_input(events);
+  ASSERT_FALSE(input.ok());
+  EXPECT_EQ(input.error(), "expected a value at byte offset 47");
+  EXPECT_EQ(input.error(), json::parse(text).error());
+}
+
 TEST(UploadFieldWriting, WritesAllSixKeys) {
   engine::UploadField field{"k", "v", "file", "/tmp/a", std::nullopt, false};
   EXPECT_EQ(

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,20 +55,22 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
   return result;
 }
 
-pid_t spawn(std::vector<std::string> argv, Pipe& in, Pipe& out, Pipe& err) {
+// Forks and executes `argv` with the pipes as its standard streams. Between the two only calls
+// that are safe in the child of a threaded process are made.
+pid_t spawn(std::vector<std::string> argv, Pipe& in, Pipe& out, Pipe& err,
+            std::optional<std::size_t> address_space) {
   std::vector<std::string> env = child_environment();
   auto argv_ptrs = pointers(argv);
   auto env_ptrs = pointers(env);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in.read, 0);
-  posix_spawn_file_actions_adddup2(&actions, out.write, 1);
-  posix_spawn_file_actions_adddup2(&actions, err.write, 2);
-  pid_t pid = -1;
-  int failed =
-      posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, argv_ptrs.data(), env_ptrs.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) throw std::runtime_error(std::string("spawn failed: ") + std::strerror(failed));
+  const rlimit limit{address_space.value_or(RLIM_INFINITY), address_space.value_or(RLIM_INFINITY)};
+  pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error(std::string("fork failed: ") + std::strerror(errno));
+  if (pid == 0) {
+    if (::dup2(in.read, 0) < 0 || ::dup2(out.write, 1) < 0 || ::dup2(err.write, 2) < 0) _exit(126);
+    if (address_space && ::setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+    ::execve(argv_ptrs[0], argv_ptrs.data(), env_ptrs.data());
+    _exit(127);
+  }
   return pid;
 }
 
@@ -107,7 +109,7 @@ Finished run_http(const std::vector<std::string>& args, const std::string& input
   std::vector<std::string> argv{TOLVANE_HTTP_BINARY};
   argv.insert(argv.end(), args.begin(), args.end());
   if (options.close_stdout) close_fd(out.read);
-  pid_t pid = spawn(std::move(argv), in, out, err);
+  pid_t pid = spawn(std::move(argv), in, out, err, options.address_space);
   close_fd(in.read);
   close_fd(out.write);
   close_fd(err.write);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@ struct Finished {
 struct RunOptions {
   bool close_stdout = false;       // the reading end of its output is closed before it starts
   std::chrono::seconds limit{60};  // killed after this long (and the test fails)
+  std::optional<std::size_t> address_space{};  // its RLIMIT_AS in bytes, set before it starts
 };
 
 // Starts the program with `args`, writes `input` to it and closes its input, and waits for it to

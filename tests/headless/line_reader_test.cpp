@@ -26,12 +26,12 @@ headless::Source memory(std::string bytes, std::size_t chunk) {
 // Every status up to the first one that is not a Line; lines as themselves, the others as tags.
 std::vector<std::string> read_all(LineReader& reader) {
   std::vector<std::string> seen;
-  std::string line;
+  std::string_view line;
   while (true) {
     Status status = reader.next(line);
     switch (status) {
       case Status::Line:
-        seen.push_back(line);
+        seen.push_back(std::string(line));
         continue;
       case Status::End:
         seen.push_back("<end>");
@@ -92,7 +92,7 @@ TEST(LineReader, StopsTakingBytesOnceALineIsTooLarge) {
         return into.size();
       },
       1'000'000);
-  std::string line;
+  std::string_view line;
   EXPECT_EQ(reader.next(line), Status::TooLarge);
   EXPECT_LT(handed_out, 3'000'000u);
 }

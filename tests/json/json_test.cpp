@@ -18,6 +18,11 @@ void PrintTo(const RoundTrip& c, std::ostream* os) {
 
 class JsonRoundTrip : public testing::TestWithParam<RoundTrip> {};
 
+// The compact text of a document written from its events, without a tree.
+tolvane::Result<std::string> compact_from_events(json::Events&& events) {
+  return json::compact_text(events, events.next());
+}
+
 TEST_P(JsonRoundTrip, ParsesAndWritesCompact) {
   const auto& c = GetParam();
   auto parsed = json::parse(c.input);
@@ -29,6 +34,18 @@ TEST_P(JsonRoundTrip, ParsesAndWritesCompact) {
   EXPECT_EQ(*again, *parsed);
 }
 
+TEST_P(JsonRoundTrip, WritesTheSameCompactTextFromEvents) {
+  const auto& c = GetParam();
+  auto from_text = compact_from_events(json::TextEvents(c.input));
+  ASSERT_TRUE(from_text.ok()) << from_text.error();
+  EXPECT_EQ(*from_text, c.compact);
+  auto parsed = json::parse(c.input);
+  ASSERT_TRUE(parsed.ok()) << parsed.error();
+  auto from_tree = compact_from_events(json::TreeEvents(*parsed));
+  ASSERT_TRUE(from_tree.ok());
+  EXPECT_EQ(*from_tree, c.compact);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, JsonRoundTrip,
     testing::Values(
@@ -36,6 +53,12 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"last_duplicate_wins", R"({"a":1,"b":0,"a":[3]})", R"({"a":[3],"b":0})"},
         RoundTrip{"nested_duplicates", R"([{"x":{"y":1,"y":2},"x":{"z":3}}])",
                   R"([{"x":{"z":3}}])"},
+        RoundTrip{"names_sort_by_their_bytes_not_their_escapes",
+                  R"({"a":1,"\\":2,"\"":3,"\u0001":4,"\n":5,"\u0001":6})",
+                  R"({"\u0001":6,"\n":5,"\"":3,"\\":2,"a":1})"},
+        RoundTrip{"nested_objects_out_of_order",
+                  R"({"b":{"d":[{"f":1,"e":2}],"c":0},"a":[{"y":1,"x":2,"y":3}]})",
+                  R"({"a":[{"x":2,"y":3}],"b":{"c":0,"d":[{"e":2,"f":1}]}})"},
         RoundTrip{"byte_order_not_locale", "{\"\xC3\xA9\":1,\"z\":2,\"Z\":3,\"\":4}",
                   "{\"\":4,\"Z\":3,\"z\":2,\"\xC3\xA9\":1}"},
         RoundTrip{"numbers_keep_their_text",
@@ -71,6 +94,20 @@ TEST_P(JsonRefusal, RefusesWithWhatAndWhere) {
   auto parsed = json::parse(c.input);
   ASSERT_FALSE(parsed.ok()) << json::write_compact(*parsed);
   EXPECT_EQ(parsed.error(), c.message);
+}
+
+TEST_P(JsonRefusal, EventsFailWithTheSameMessage) {
+  const auto& c = GetParam();
+  json::TextEvents events(c.input);
+  auto written = json::compact_text(events, events.next());
+  // The value may be whole with the fault after it: the end of the document reports it.
+  if (written.ok()) {
+    EXPECT_EQ(events.next(), json::Event::Failed) << *written;
+    EXPECT_EQ(events.error(), c.message);
+  } else {
+    EXPECT_EQ(written.error(), c.message);
+  }
+  EXPECT_EQ(events.next(), json::Event::Failed);  // and stay failed
 }
 
 std::string nested_arrays(std::size_t depth) {
@@ -123,6 +160,75 @@ TEST(JsonReader, AcceptsNestingUpToTheLimit) {
   auto parsed = json::parse(nested_arrays(json::kMaxDepth));
   ASSERT_TRUE(parsed.ok()) << parsed.error();
   EXPECT_EQ(json::write_compact(*parsed), nested_arrays(json::kMaxDepth));
+}
+
+// Each event with its text where it has one, e.g. "name:a" or "number:1.50".
+std::vector<std::string> all_events(json::Events& events) {
+  static const char* const kNames[] = {"null", "false", "true", "number", "string", "[",
+                                       "]",    "{",     "name", "}",      "end",    "failed"};
+  std::vector<std::string> seen;
+  json::Event event;
+  do {
+    event = events.next();
+    std::string entry = kNames[static_cast<int>(event)];
+    if (event == json::Event::Number || event == json::Event::String ||
+        event == json::Event::Name) {
+      entry += ":" + std::string(events.text());
+    }
+    seen.push_back(entry);
+  } while (event != json::Event::End && event != json::Event::Failed);
+  return seen;
+}
+
+TEST(JsonEvents, ATreeGivesTheEventsOfItsCompactText) {
+  const std::string text = R"({"a":[1.50,"x\ny",true,false,null,{}],"b":{"c":[[]]},"d":-0})";
+  json::TextEvents from_text(text);
+  const std::vector<std::string> expected{
+      "{", "name:a", "[", "number:1.50", "string:x\ny", "true",   "false", "null",
+      "{", "}",      "]", "name:b",      "{",           "name:c", "[",     "[",
+      "]", "]",      "}", "name:d",      "number:-0",   "}",      "end"};
+  EXPECT_EQ(all_events(from_text), expected);
+  auto tree = json::parse(text);
+  ASSERT_TRUE(tree.ok());
+  json::TreeEvents from_tree(*tree);
+  EXPECT_EQ(all_events(from_tree), expected);
+}
+
+// The sizes the events give at every BeginArray, in document order.
+std::vector<std::size_t> array_sizes(json::Events& events) {
+  std::vector<std::size_t> sizes;
+  for (json::Event event = events.next(); event != json::Event::End; event = events.next()) {
+    if (event == json::Event::Failed) return {};
+    if (event == json::Event::BeginArray) sizes.push_back(events.array_size());
+  }
+  return sizes;
+}
+
+TEST(JsonEvents, ArraysTellHowManyElementsTheyHold) {
+  const std::string text =
+      R"([ [], [1], {"a]":[2,3,[4]], ",b":"]"}, "\"],[", [[]] , -1.5e3, true, null ,"" ])";
+  const std::vector<std::size_t> expected{9, 0, 1, 3, 1, 1, 0};
+  json::TextEvents from_text(text);
+  EXPECT_EQ(array_sizes(from_text), expected);
+  auto tree = json::parse(text);
+  ASSERT_TRUE(tree.ok()) << tree.error();
+  json::TreeEvents from_tree(*tree);
+  EXPECT_EQ(array_sizes(from_tree), expected);
+}
+
+TEST(JsonEvents, TokenOffsetsSpanEachValueInTheText) {
+  const std::string text = R"( {"a" : [1, {"b":"c\"d"}] , "e":-2.5e3, "f" : {} } )";
+  json::TextEvents events(text);
+  ASSERT_EQ(events.next(), json::Event::BeginObject);
+  std::vector<std::string> values;
+  for (json::Event event = events.next(); event == json::Event::Name; event = events.next()) {
+    json::Event first = events.next();
+    std::size_t begin = events.token_begin();
+    ASSERT_TRUE(json::skip_value(events, first));
+    values.push_back(text.substr(begin, events.token_end() - begin));
+  }
+  EXPECT_EQ(values, (std::vector<std::string>{R"( [1, {"b":"c\"d"}])", "-2.5e3", " {}"}));
+  EXPECT_EQ(events.next(), json::Event::End);
 }
 
 TEST(JsonTree, DestroysVeryDeepTreesWithoutRecursion) {
