@@ -150,7 +150,7 @@ asio::awaitable<Result<ResponseOutput>> execute_session(RequestInput input,
   std::uint64_t connect_seconds = std::min(input.timeout, kMaxConnectSeconds);
   auto client = clients().pooled_client(input.follow_redirects, connect_seconds, std::move(jar));
   if (!client) co_return tolvane::Error{client.error()};
-  auto headers = prepare_headers(input.headers);
+  auto headers = prepare_headers(std::move(input.headers));
   if (!headers) co_return tolvane::Error{headers.error()};
   auto building = build_body(input, *headers, runtime);
   auto body = co_await std::move(building);

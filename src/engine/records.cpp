@@ -113,6 +113,22 @@ Result<void> read_text_list(json::Events& in, Event first, std::string_view fiel
   });
 }
 
+// Checks a list of strings as read_text_list does, keeping none of them.
+Result<void> check_text_list(json::Events& in, Event first, std::string_view field) {
+  constexpr std::string_view expected = "an array of strings";
+  if (first != Event::BeginArray) return refuse(in, first, type_error(field, expected, first));
+  Result<void> outcome;
+  for (Event item = in.next(); item != Event::EndArray; item = in.next()) {
+    if (item == Event::Failed) return tolvane::fail(in.error());
+    if (outcome && item != Event::String) {
+      outcome = refuse(in, item, type_error(field, expected, item));
+    } else if (item != Event::String) {
+      json::skip_value(in, item);
+    }
+  }
+  return outcome;
+}
+
 // A [name, value] pair: its length is judged before the types of its items.
 Result<void> read_header(json::Events& in, Event first, HeaderList& out) {
   constexpr std::string_view field = "headers";
@@ -208,6 +224,22 @@ const std::array<Field<RequestInput>, 11> kRequestFields{{
        return read_text_list(in, first, "redactPointers", r.redact_pointers);
      }},
 }};
+// The same fields for a caller that stores nothing: the redaction lists are checked, not kept.
+const std::array<Field<RequestInput>, 11> kRequestFieldsWithoutRedaction = [] {
+  auto fields = kRequestFields;
+  for (auto& field : fields) {
+    if (field.key == "redactValues") {
+      field.read = [](json::Events& in, Event first, RequestInput&) {
+        return check_text_list(in, first, "redactValues");
+      };
+    } else if (field.key == "redactPointers") {
+      field.read = [](json::Events& in, Event first, RequestInput&) {
+        return check_text_list(in, first, "redactPointers");
+      };
+    }
+  }
+  return fields;
+}();
 constexpr std::array<std::string_view, 4> kRequestRequired{"method", "url", "headers", "timeout"};
 
 const std::array<Field<UploadField>, 6> kUploadFields{{
@@ -304,6 +336,8 @@ Result<Record> read_record(json::Events& in, Event first, const Layout<Record>& 
 }
 
 const Layout<RequestInput> kRequestLayout{"RequestInput", kRequestFields, 5, kRequestRequired};
+const Layout<RequestInput> kRequestLayoutWithoutRedaction{
+    "RequestInput", kRequestFieldsWithoutRedaction, 5, kRequestRequired};
 const Layout<UploadField> kUploadLayout{"UploadField", kUploadFields, 3, kUploadRequired};
 
 Result<UploadField> read_upload_field(json::Events& in, Event first) {
@@ -323,8 +357,10 @@ json::Value optional_text(const std::optional<std::string>& text) {
 
 }  // namespace
 
-tolvane::Result<RequestInput> read_request_input(json::Events& events) {
-  return read_record(events, events.next(), kRequestLayout);
+tolvane::Result<RequestInput> read_request_input(json::Events& events, Redaction redaction) {
+  return read_record(
+      events, events.next(),
+      redaction == Redaction::Keep ? kRequestLayout : kRequestLayoutWithoutRedaction);
 }
 
 tolvane::Result<RequestInput> read_request_input(const json::Value& value) {

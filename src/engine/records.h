@@ -65,8 +65,11 @@ tolvane::Result<UploadField> read_upload_field(const json::Value& value);
 
 // The same from the next value of `events`, which a text or a tree gives alike. Only what the
 // record takes is kept; anything else is read past, so reading costs no more memory than the
-// record itself. Fails with the events' message when they fail.
-tolvane::Result<RequestInput> read_request_input(json::Events& events);
+// record itself. Fails with the events' message when they fail. A caller that stores nothing
+// (the headless runner) has the redaction lists checked but not kept.
+enum class Redaction { Keep, CheckOnly };
+tolvane::Result<RequestInput> read_request_input(json::Events& events,
+                                                 Redaction redaction = Redaction::Keep);
 
 // Compact JSON with the keys in declaration order; historyWarning and bodyBase64 only when set.
 std::string write_compact(const ResponseOutput& response);

@@ -1,8 +1,9 @@
 #include "engine/request_headers.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
-#include <unordered_map>
+#include <numeric>
 #include <vector>
 
 #include "engine/messages.h"
@@ -25,38 +26,62 @@ bool is_valid_header_value(std::string_view value) {
 }
 
 HeaderList group_by_name(HeaderList pairs) {
-  // Each pair's group is the index of its name's first occurrence; a stable sort by group then
-  // keeps the arrival order inside each group, in linear time for the lookups.
-  std::unordered_map<std::string_view, std::size_t> first_place;
-  first_place.reserve(pairs.size());
-  std::vector<std::pair<std::size_t, std::size_t>> order;  // (group, position)
-  order.reserve(pairs.size());
-  for (std::size_t i = 0; i < pairs.size(); ++i) {
-    auto [found, added] = first_place.try_emplace(pairs[i].first, first_place.size());
-    order.emplace_back(found->second, i);
+  // Positions sorted by name (stably, so each name's positions stay ascending) give one run per
+  // name; the runs, taken in the order of their first positions, are the grouped order. Indices
+  // and runs cost a few bytes per pair, and the pairs move in place: a long list is grouped
+  // without a second copy of it.
+  const auto count = static_cast<std::uint32_t>(pairs.size());
+  std::vector<std::uint32_t> by_name(count);
+  std::iota(by_name.begin(), by_name.end(), 0u);
+  std::stable_sort(by_name.begin(), by_name.end(), [&pairs](std::uint32_t a, std::uint32_t b) {
+    return pairs[a].first < pairs[b].first;
+  });
+  struct Run {
+    std::uint32_t start;  // in by_name
+    std::uint32_t length;
+  };
+  std::vector<Run> runs;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (i == 0 || pairs[by_name[i]].first != pairs[by_name[i - 1]].first) runs.push_back({i, 0});
+    ++runs.back().length;
   }
-  if (first_place.size() == pairs.size()) return pairs;  // no name repeats
-  std::stable_sort(order.begin(), order.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  HeaderList grouped;
-  grouped.reserve(pairs.size());
-  for (const auto& [group, position] : order) grouped.push_back(std::move(pairs[position]));
-  return grouped;
+  if (runs.size() == pairs.size()) return pairs;  // no name repeats
+  std::sort(runs.begin(), runs.end(),
+            [&by_name](const Run& a, const Run& b) { return by_name[a.start] < by_name[b.start]; });
+  // source[k]: the position whose pair goes to position k.
+  std::vector<std::uint32_t> source;
+  source.reserve(count);
+  for (const Run& run : runs) {
+    source.insert(source.end(), by_name.begin() + run.start,
+                  by_name.begin() + run.start + run.length);
+  }
+  std::vector<std::uint32_t>().swap(by_name);
+  // Follows each cycle of the permutation once, marking the positions it filled.
+  for (std::uint32_t start = 0; start < count; ++start) {
+    if (source[start] == start || source[start] == count) continue;
+    auto held = std::move(pairs[start]);
+    std::uint32_t at = start;
+    while (source[at] != start) {
+      pairs[at] = std::move(pairs[source[at]]);
+      std::uint32_t next = source[at];
+      source[at] = count;
+      at = next;
+    }
+    pairs[at] = std::move(held);
+    source[at] = count;
+  }
+  return pairs;
 }
 
-tolvane::Result<HeaderList> prepare_headers(const HeaderList& headers) {
-  HeaderList lowered;
-  lowered.reserve(headers.size());
-  for (const auto& [name, value] : headers) {
+tolvane::Result<HeaderList> prepare_headers(HeaderList headers) {
+  for (auto& [name, value] : headers) {
     if (!is_token(name)) return fail(Failure::InvalidHeaderName, name);
     if (!is_valid_header_value(value)) return fail(Failure::InvalidHeaderValue, name);
-    std::string lower(name);
-    for (char& c : lower) {
+    for (char& c : name) {
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
-    lowered.emplace_back(std::move(lower), value);
   }
-  return group_by_name(std::move(lowered));
+  return group_by_name(std::move(headers));
 }
 
 }  // namespace engine

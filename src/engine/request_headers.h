@@ -20,6 +20,6 @@ HeaderList group_by_name(HeaderList pairs);
 // Validates every pair in list order (the first bad name or value fails, named by the header's
 // name as given), lower-cases the names and groups the values of a repeated name at the place of
 // its first occurrence, keeping their order.
-tolvane::Result<HeaderList> prepare_headers(const HeaderList& headers);
+tolvane::Result<HeaderList> prepare_headers(HeaderList headers);
 
 }  // namespace engine

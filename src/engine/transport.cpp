@@ -86,11 +86,42 @@ void verify_against(CURL* easy, x509_store_st* roots) {
   curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, roots);
 }
 
+// The client's header list, in two allocations however long it is: every line's text in one
+// buffer and the list's nodes in one array, where the client's own list takes two allocations
+// per line and walks the whole list on each append.
+class HeaderLines {
+ public:
+  void reserve(std::size_t lines, std::size_t bytes) {
+    offsets_.reserve(lines);
+    text_.reserve(bytes);
+  }
+
+  void add(std::string_view name, std::string_view separator, std::string_view value) {
+    offsets_.push_back(text_.size());
+    text_.append(name).append(separator).append(value).push_back('\0');
+  }
+
+  // Valid until the next add or the end of this object.
+  curl_slist* list() {
+    nodes_.resize(offsets_.size());
+    for (std::size_t i = 0; i < nodes_.size(); ++i) {
+      nodes_[i].data = text_.data() + offsets_[i];
+      nodes_[i].next = i + 1 < nodes_.size() ? &nodes_[i + 1] : nullptr;
+    }
+    return nodes_.empty() ? nullptr : nodes_.data();
+  }
+
+ private:
+  std::string text_;
+  std::vector<std::size_t> offsets_;
+  std::vector<curl_slist> nodes_;
+};
+
 // One transfer: the request as the client needs it and the response as it arrives.
 struct Transport::Transfer {
   std::uint64_t id = 0;
   CURL* easy = nullptr;
-  curl_slist* header_list = nullptr;
+  HeaderLines header_lines;
   WireRequest request;
   char error_text[CURL_ERROR_SIZE] = {};
   std::unique_ptr<Completion> completion;
@@ -111,7 +142,6 @@ struct Transport::Transfer {
 
   ~Transfer() {
     if (easy != nullptr) curl_easy_cleanup(easy);
-    curl_slist_free_all(header_list);
   }
 
   static std::size_t header_callback(char* data, std::size_t size, std::size_t n, void* self) {
@@ -273,50 +303,42 @@ bool has_header(const HeaderList& headers, std::string_view name) {
                      [name](const auto& pair) { return pair.first == name; });
 }
 
-// Appends in constant time, where the client's own append walks the whole list each time.
-class HeaderListBuilder {
- public:
-  HeaderListBuilder() = default;
-  HeaderListBuilder(const HeaderListBuilder&) = delete;
-  HeaderListBuilder& operator=(const HeaderListBuilder&) = delete;
-  ~HeaderListBuilder() { curl_slist_free_all(head_); }
-
-  void add(const std::string& line) {
-    curl_slist* item = curl_slist_append(nullptr, line.c_str());
-    if (item == nullptr) throw std::bad_alloc();
-    (tail_ == nullptr ? head_ : tail_->next) = item;
-    tail_ = item;
-  }
-  curl_slist* release() { return std::exchange(head_, nullptr); }
-
- private:
-  curl_slist* head_ = nullptr;
-  curl_slist* tail_ = nullptr;
-};
-
 // The client's header list syntax: "name: value", or "name;" for an empty value (a bare
 // "name:" would remove the header instead); "name:" removes a header the client adds itself.
 // The headers the client would add with capitals are given here in lower case instead.
-curl_slist* header_list_for(const WireRequest& request) {
-  HeaderListBuilder list;
+HeaderLines header_lines_for(const WireRequest& request) {
+  HeaderLines lines;
+  std::size_t bytes = 512;  // the lines added besides the request's own
+  for (const auto& [name, value] : request.headers) bytes += name.size() + value.size() + 3;
+  lines.reserve(request.headers.size() + 10,
+                bytes + request.host.size() + (request.cookies ? request.cookies->size() : 0));
+  auto add = [&lines](std::string_view name, std::string_view separator, std::string_view value) {
+    lines.add(name, separator, value);
+  };
   // The client writes its own host header, or any given one, as "Host:"; it leaves a given one
   // alone only once its own is removed, and it looks no further than the first.
-  list.add("Host:");
-  if (!has_header(request.headers, "host")) list.add("host: " + request.host);
-  if (request.cookies) list.add("cookie: " + *request.cookies);
-  for (const auto& [name, value] : request.headers)
-    list.add(value.empty() ? name + ";" : name + ": " + value);
-  if (!has_header(request.headers, "accept")) list.add("accept: */*");
-  if (!has_header(request.headers, "accept-encoding")) list.add("accept-encoding: gzip,deflate,br");
+  add("Host:", "", "");
+  if (!has_header(request.headers, "host")) add("host", ": ", request.host);
+  if (request.cookies) add("cookie", ": ", *request.cookies);
+  for (const auto& [name, value] : request.headers) {
+    if (value.empty())
+      add(name, ";", "");
+    else
+      add(name, ": ", value);
+  }
+  if (!has_header(request.headers, "accept")) add("accept", ": ", "*/*");
+  if (!has_header(request.headers, "accept-encoding"))
+    add("accept-encoding", ": ", "gzip,deflate,br");
   // A HEAD request goes out without its body.
   if (request.body && request.method != "HEAD" && !has_header(request.headers, "content-length") &&
       !has_header(request.headers, "transfer-encoding")) {
-    list.add("content-length: " + std::to_string(request.body->size()));
+    add("content-length", ": ", std::to_string(request.body->size()));
   }
-  if (!has_header(request.headers, "content-type")) list.add("content-type:");  // no default type
-  if (!has_header(request.headers, "expect")) list.add("expect:");
-  list.add("proxy-connection:");  // the client's own, for plain HTTP through a proxy, is not sent
-  return list.release();
+  if (!has_header(request.headers, "content-type")) add("content-type:", "", "");  // no default
+  if (!has_header(request.headers, "expect")) add("expect:", "", "");
+  add("proxy-connection:", "",
+      "");  // the client's own, for plain HTTP through a proxy, is not sent
+  return lines;
 }
 
 }  // namespace
@@ -324,7 +346,9 @@ curl_slist* header_list_for(const WireRequest& request) {
 bool Transport::Transfer::configure(CURL* handle) {
   easy = handle;
   if (easy == nullptr) return false;
-  header_list = header_list_for(request);
+  header_lines = header_lines_for(request);
+  // The list holds the headers now; the request's own copy is not needed again.
+  HeaderList().swap(request.headers);
   auto ms = [](std::chrono::milliseconds d) {
     return static_cast<long>(std::max<std::int64_t>(d.count(), 1));
   };
@@ -349,7 +373,7 @@ bool Transport::Transfer::configure(CURL* handle) {
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, body_callback);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
   curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
-  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, header_list);
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, header_lines.list());
   if (request.method == "HEAD") {
     curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
   } else {

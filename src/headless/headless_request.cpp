@@ -32,7 +32,8 @@ tolvane::Result<json::Value> encode(const engine::ResponseOutput& response) {
 tolvane::Result<engine::RequestInput> prepare_request(std::string_view input,
                                                       const uploads::AllowedFiles& allowed) {
   json::TextEvents events(input);
-  auto request = engine::read_request_input(events);
+  // Nothing is stored here, so the redaction lists need not be kept.
+  auto request = engine::read_request_input(events, engine::Redaction::CheckOnly);
   if (!request) return tolvane::fail(kInvalidRequest);
   auto checked = uploads::validate(*request, allowed);
   if (!checked) return tolvane::Error{checked.error()};

@@ -196,6 +196,33 @@ TEST(RequestInputReading, ReadsTheSameFromTextEventsAsFromTheTree) {
   }
 }
 
+// A reader that stores nothing keeps no redaction list but refuses a bad one alike.
+TEST(RequestInputReading, CheckingOnlyKeepsNoRedactionListAndRefusesTheSame) {
+  const char* const texts[] = {
+      R"({"method":"GET","url":"u","headers":[],"timeout":1,"redactValues":["a","b"],)"
+      R"("redactPointers":["/t"]})",
+      R"({"method":"GET","url":"u","headers":[],"timeout":1,"redactValues":["a",5,"c"]})",
+      R"({"method":"GET","url":"u","headers":[],"timeout":1,"redactPointers":"x"})",
+      R"(["GET","u",[],null,1,[],null,false,"",["s",[1]],[]])",
+  };
+  for (const char* text : texts) {
+    json::TextEvents kept(text);
+    json::TextEvents checked(text);
+    auto full = engine::read_request_input(kept);
+    auto lean = engine::read_request_input(checked, engine::Redaction::CheckOnly);
+    ASSERT_EQ(full.ok(), lean.ok()) << text;
+    if (!full.ok()) {
+      EXPECT_EQ(lean.error(), full.error()) << text;
+      continue;
+    }
+    EXPECT_TRUE(lean->redact_values.empty() && lean->redact_pointers.empty()) << text;
+    full->redact_values.clear();
+    full->redact_pointers.clear();
+    EXPECT_EQ(described(std::move(lean)), described(std::move(full))) << text;
+    EXPECT_EQ(checked.next(), json::Event::End) << text;
+  }
+}
+
 TEST(RequestInputReading, TextEventsThatFailGiveTheReadersMessage) {
   const char* text = R"({"method":"GET","url":"u","headers":[["a","b"],],"timeout":1})";
   json::TextEvents events(text);

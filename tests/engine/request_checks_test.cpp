@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "engine/request_error.h"
 #include "engine/request_headers.h"
 
@@ -11,6 +14,30 @@ TEST(RequestHeaders, GroupsRepeatedNamesAtTheirFirstPlace) {
   ASSERT_TRUE(grouped.ok()) << grouped.error();
   EXPECT_EQ(*grouped,
             (engine::HeaderList{{"a", "1"}, {"a", "3"}, {"b", "2"}, {"b", "4"}, {"c", ""}}));
+}
+
+// Grouping by the obvious rule: each pair goes after the last pair already holding its name.
+engine::HeaderList grouped_by_insertion(const engine::HeaderList& pairs) {
+  engine::HeaderList grouped;
+  for (const auto& pair : pairs) {
+    auto last = std::find_if(grouped.rbegin(), grouped.rend(),
+                             [&pair](const auto& held) { return held.first == pair.first; });
+    grouped.insert(last == grouped.rend() ? grouped.end() : last.base(), pair);
+  }
+  return grouped;
+}
+
+TEST(RequestHeaders, GroupingMatchesTheObviousRuleOnManyLists) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 300; ++round) {
+    const int names = 1 + static_cast<int>(random() % 6);
+    engine::HeaderList pairs(random() % 40);
+    int value = 0;
+    for (auto& pair : pairs) {
+      pair = {"h" + std::to_string(random() % names), std::to_string(value++)};
+    }
+    EXPECT_EQ(engine::group_by_name(pairs), grouped_by_insertion(pairs)) << "round " << round;
+  }
 }
 
 TEST(RequestHeaders, RefusalsNameTheHeaderNotItsValue) {
