@@ -88,12 +88,19 @@ write_shape() {
     input-junk) request "$url" "\"headers\":[],\"junk\":[$(repeat '1,' $(((size - 140) / 2)))1]" ;;
     redact-values) request "$url" "\"headers\":[],\"redactValues\":[$(repeat '"",' $(((size - 140) / 3)))\"\"]" ;;
     body) request "$url" "\"headers\":[],\"body\":\"$(text_of $((size - 120)))\"" ;;
+    # the smallest parts a multipart body can have, as objects and as arrays
+    multipart-objects)
+      request "$url" "\"headers\":[],\"multipart\":[$(repeat '{"key":"","value":"","type":""},' $(((size - 140) / 32)))[\"\",\"\",\"\"]]"
+      ;;
+    multipart-arrays)
+      request "$url" "\"headers\":[],\"multipart\":[$(repeat '["","",""],' $(((size - 140) / 12)))[\"\",\"\",\"\"]]"
+      ;;
   esac
 }
 
 shapes=(numbers empty-strings empty-arrays empty-objects one-element-arrays one-member-objects
   nested-arrays distinct-members repeated-members id-string header-pairs-read header-pairs-sent
-  input-junk redact-values body)
+  input-junk redact-values body multipart-objects multipart-arrays)
 
 printf '%-20s %12s %10s %8s  %s\n' shape "line bytes" "peak MB" "peak/line" "next line"
 idle_kb=$(printf '{"id":0}\n' | /usr/bin/time -f %M "$binary" 2>&1 >/dev/null | tail -n 1)

@@ -49,6 +49,13 @@ const std::string* first_header(const HeaderList& headers, std::string_view name
 asio::awaitable<Result<MultipartWriter>> build_multipart(const std::vector<UploadField>& parts,
                                                          const Runtime& runtime) {
   MultipartWriter writer;
+  // Room for every text part at once: a body of many small parts is never copied as it grows.
+  std::size_t text_bytes = 0;
+  for (const auto& part : parts) {
+    if (part.enabled && part.type != "file")
+      text_bytes += writer.text_part_size(part.key, part.value);
+  }
+  writer.reserve(text_bytes);
   std::uint64_t total = 0;
   for (const auto& part : parts) {
     if (!part.enabled) continue;
@@ -89,6 +96,7 @@ asio::awaitable<Result<std::optional<std::string>>> build_body(RequestInput& inp
     auto building = build_multipart(input.multipart, runtime);
     auto writer = co_await std::move(building);
     if (!writer) co_return tolvane::Error{writer.error()};
+    std::vector<UploadField>().swap(input.multipart);  // the body holds the parts now
     headers.emplace_back("content-type", writer->content_type());
     headers = group_by_name(std::move(headers));
     body = writer->finish();

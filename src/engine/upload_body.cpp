@@ -143,6 +143,17 @@ void MultipartWriter::open_part(std::string_view name, const std::string* filena
   body_ += "\r\n\r\n";
 }
 
+std::size_t MultipartWriter::text_part_size(std::string_view name, std::string_view value) const {
+  constexpr std::string_view kDisposition = "\r\nContent-Disposition: form-data; name=\"";
+  std::size_t escaped = name.size();
+  for (char c : name) {
+    if (c == '"' || c == '\r' || c == '\n') escaped += 2;  // each becomes %XX
+  }
+  // "--" boundary, the disposition, the name and its closing quote, a blank line, the value
+  // and its line end.
+  return 2 + boundary_.size() + kDisposition.size() + escaped + 1 + 4 + value.size() + 2;
+}
+
 void MultipartWriter::add_text(std::string_view name, std::string_view value) {
   open_part(name, nullptr);
   body_.append(value);

@@ -57,6 +57,9 @@ class MultipartWriter {
  public:
   MultipartWriter();
   void add_text(std::string_view name, std::string_view value);
+  // The bytes add_text adds for this part, to reserve room for many parts at once.
+  std::size_t text_part_size(std::string_view name, std::string_view value) const;
+  void reserve(std::size_t bytes) { body_.reserve(bytes); }
   void add_file(std::string_view name, std::string_view filename, std::string_view bytes);
   // The finished body; the writer is spent afterwards.
   std::string finish();

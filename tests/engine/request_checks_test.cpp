@@ -5,6 +5,7 @@
 
 #include "engine/request_error.h"
 #include "engine/request_headers.h"
+#include "engine/upload_body.h"
 
 namespace {
 
@@ -76,6 +77,24 @@ TEST(RequestError, EachFailureKindHasItsTaggedMessage) {
   };
   for (const auto& [failure, tag] : cases) {
     EXPECT_TRUE(engine::request_error(failure).starts_with(tag)) << tag;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MultipartBody, ATextPartsSizeIsWhatItAdds) {
+  const std::size_t closing = engine::MultipartWriter().finish().size();
+  const std::pair<std::string, std::string> parts[] = {{"", ""},
+                                                       {"key", "value"},
+                                                       {"na\"me", "line\r\nbreak"},
+                                                       {"a\rb\nc\"d", std::string(1000, 'x')}};
+  for (const auto& [name, value] : parts) {
+    engine::MultipartWriter writer;
+    const std::size_t expected = writer.text_part_size(name, value);
+    writer.add_text(name, value);
+    EXPECT_EQ(writer.finish().size() - closing, expected) << name;
   }
 }
 
