@@ -797,18 +797,17 @@ tolvane::Result<std::optional<ChosenFile>> App::save_file_dialog(
 namespace {
 
 // The window draws without the GPU (see create_window), yet at start-up GDK would still probe GLX
-// when it opens the display, and WebKit would open an EGL display in this process to choose a
-// DMA-BUF renderer and to find the render node it names to the web process. Each brings up a
-// whole GL driver: with Mesa's software one, LLVM and eight rasteriser threads in this process,
-// tens of megabytes and a few hundred milliseconds before the web process is started. The web
-// process opens GDK too and inherits the first switch. A value the user set is kept.
+// when it opens the display, and WebKit would set up EGL and GLES in this process to choose a
+// DMA-BUF renderer. With Mesa's software driver the GLX probe alone starts eight rasteriser
+// threads. The web process opens GDK too and inherits the first switch. A value the user set is
+// kept. (WebKit still opens an EGL display here to find a render node; naming one in
+// WEBKIT_WEB_RENDER_DEVICE_FILE would spare it, but then the web process gives form controls the
+// engine's default font instead of the desktop's.)
 // g_setenv must not race other threads reading the environment: this runs before GTK and WebKit
 // start theirs.
-void keep_gl_out_of_the_window() {
+void skip_unused_gl_setup() {
   g_setenv("GDK_GL", "disable", FALSE);
   g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
-  // Names no device: nothing here allocates GPU buffers, so WebKit need not look for one.
-  g_setenv("WEBKIT_WEB_RENDER_DEVICE_FILE", "/dev/null", FALSE);
 }
 
 }  // namespace
@@ -844,7 +843,7 @@ Builder& Builder::commands(CommandHandler handler) {
 }
 
 tolvane::Result<std::unique_ptr<App>> Builder::build(Settings settings) {
-  keep_gl_out_of_the_window();
+  skip_unused_gl_setup();
   if (!gtk_init_check(nullptr, nullptr)) return tolvane::fail("no display could be opened");
   g_set_prgname(settings.identifier.c_str());
   g_set_application_name(settings.product_name.c_str());
