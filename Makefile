@@ -29,7 +29,7 @@ bench: build
 	$(BUILD)/bench/engine_bench
 	$(BUILD)/bench/storage/storage_bench
 	$(BUILD)/bench/history/history_bench
-	bench/shell/cold_start.sh $(BUILD)/tests/smoke/tolvane-api-probe
+	bench/shell/footprint.sh $(BUILD)/tests/smoke/tolvane-api-probe
 
 bench-http: build
 	bench/http/run.sh $(BUILD)/tolvane-http
