@@ -800,11 +800,12 @@ namespace {
 // when it opens the display, and WebKit would set up EGL and GLES in this process to choose a
 // DMA-BUF renderer. With Mesa's software driver the GLX probe alone starts eight rasteriser
 // threads. The web process opens GDK too and inherits the first switch. A value the user set is
-// kept. (WebKit still opens an EGL display here to find a render node; naming one in
-// WEBKIT_WEB_RENDER_DEVICE_FILE would spare it, but then the web process gives form controls the
-// engine's default font instead of the desktop's.)
+// kept. (WebKit still opens an EGL display here to find a render node. Naming one in
+// WEBKIT_WEB_RENDER_DEVICE_FILE would spare it, but WebKit starts passing the desktop's settings
+// to the page (its font, dark style, font rendering) along with that display: without it, form
+// controls take the engine's default font.)
 // g_setenv must not race other threads reading the environment: this runs before GTK and WebKit
-// start theirs.
+// start theirs, while the program's worker pools have nothing to do yet.
 void skip_unused_gl_setup() {
   g_setenv("GDK_GL", "disable", FALSE);
   g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
