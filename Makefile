@@ -30,7 +30,7 @@ bench: build
 	$(BUILD)/bench/storage/storage_bench
 	$(BUILD)/bench/history/history_bench
 	bench/headless/line_memory.sh $(BUILD)/tolvane-http
-	bench/shell/cold_start.sh $(BUILD)/tests/smoke/tolvane-api-probe
+	bench/shell/footprint.sh $(BUILD)/tests/smoke/tolvane-api-probe
 
 bench-ui: ui
 	cd ui && npm run bench

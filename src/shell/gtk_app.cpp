@@ -901,6 +901,25 @@ tolvane::Result<std::optional<ChosenFile>> App::save_file_dialog(
   return impl_->run_dialog(true, suggested_name);
 }
 
+namespace {
+
+// The window draws without the GPU (see create_window), yet at start-up GDK would still probe GLX
+// when it opens the display, and WebKit would set up EGL and GLES in this process to choose a
+// DMA-BUF renderer. With Mesa's software driver the GLX probe alone starts eight rasteriser
+// threads. The web process opens GDK too and inherits the first switch. A value the user set is
+// kept. (WebKit still opens an EGL display here to find a render node. Naming one in
+// WEBKIT_WEB_RENDER_DEVICE_FILE would spare it, but WebKit starts passing the desktop's settings
+// to the page (its font, dark style, font rendering) along with that display: without it, form
+// controls take the engine's default font.)
+// g_setenv must not race other threads reading the environment: this runs before GTK and WebKit
+// start theirs, while the program's worker pools have nothing to do yet.
+void skip_unused_gl_setup() {
+  g_setenv("GDK_GL", "disable", FALSE);
+  g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+}
+
+}  // namespace
+
 // --- Builder -------------------------------------------------------------------------------
 
 Builder::Builder() = default;
@@ -932,6 +951,7 @@ Builder& Builder::commands(CommandHandler handler) {
 }
 
 tolvane::Result<std::unique_ptr<App>> Builder::build(Settings settings) {
+  skip_unused_gl_setup();
   if (!gtk_init_check(nullptr, nullptr)) return tolvane::fail("no display could be opened");
   g_set_prgname(settings.identifier.c_str());
   g_set_application_name(settings.product_name.c_str());
