@@ -1,4 +1,5 @@
 import { FolderTree, History, Info, Settings, Workflow } from "lucide-react";
+import type { ReactNode } from "react";
 import { translate } from "../../core/i18n";
 import { appVersion } from "../../core/product";
 import { BrandMark } from "../brand";
@@ -17,8 +18,28 @@ export interface RailProps {
   onPointerLeave(): void;
 }
 
-function railClass(active: boolean): string {
-  return active ? "rail-button active" : "rail-button";
+interface RailButtonProps {
+  label: string; // translated: the title and the accessible name
+  title?: string; // translated, when the title says more than the name
+  active?: boolean;
+  pressed?: boolean;
+  onClick(): void;
+  children: ReactNode;
+}
+
+function RailButton({ label, title, active, pressed, onClick, children }: RailButtonProps) {
+  return (
+    <button
+      type="button"
+      className={active ? "rail-button active" : "rail-button"}
+      title={title ?? label}
+      aria-label={label}
+      aria-pressed={pressed}
+      onClick={onClick}
+    >
+      {children}
+    </button>
+  );
 }
 
 export function Rail(props: RailProps) {
@@ -26,66 +47,49 @@ export function Rail(props: RailProps) {
   return (
     <nav
       className="rail"
-      aria-label={translate("Uygulama")}
       onPointerEnter={props.onPointerEnter}
       onPointerLeave={props.onPointerLeave}
     >
       <div className="brand-mark" aria-hidden="true">
         <BrandMark size={29} ink />
       </div>
-      <button
-        type="button"
-        className={railClass(page === "requests")}
-        title={translate("Koleksiyonlar")}
-        aria-label={translate("Koleksiyonlar")}
+      <RailButton
+        label={translate("Koleksiyonlar")}
+        active={page === "requests"}
         onClick={props.onCollections}
       >
         <FolderTree size={18} aria-hidden="true" />
-      </button>
-      <button
-        type="button"
-        className={railClass(page === "flows")}
-        aria-label={translate("Akışlar")}
-        aria-pressed={page === "flows"}
+      </RailButton>
+      <RailButton
+        label={translate("Akışlar")}
         title={translate(flowActive ? "Akış sürüyor veya duraklatıldı" : "Akışlar / Flows")}
+        active={page === "flows"}
+        pressed={page === "flows"}
         onClick={props.onFlows}
       >
         <Workflow size={18} aria-hidden="true" />
         {flowActive && <span className="flow-rail-dot" aria-hidden="true" />}
-      </button>
-      <button
-        type="button"
-        className={railClass(page === "history")}
-        title={translate("Geçmiş")}
-        aria-label={translate("Geçmiş")}
-        onClick={props.onHistory}
-      >
+      </RailButton>
+      <RailButton label={translate("Geçmiş")} active={page === "history"} onClick={props.onHistory}>
         <History size={18} aria-hidden="true" />
-      </button>
+      </RailButton>
       <div className="rail-bottom">
-        <button
-          type="button"
-          className={railClass(page === "settings")}
-          title={translate("Ayarlar")}
-          aria-label={translate("Ayarlar")}
+        <RailButton
+          label={translate("Ayarlar")}
+          active={page === "settings"}
           onClick={props.onSettings}
         >
           <Settings size={18} aria-hidden="true" />
-        </button>
+        </RailButton>
         <span className="local-dot" title={translate("Yerel çalışma alanı")} />
-        <button
-          type="button"
-          className="rail-button"
-          title={translate(
-            "Tolvane: yerel API çalışma alanı. HTTP istekleri yalnızca masaüstünde gönderilir.",
-          )}
-          aria-label={translate(
+        <RailButton
+          label={translate(
             "Tolvane: yerel API çalışma alanı. HTTP istekleri yalnızca masaüstünde gönderilir.",
           )}
           onClick={() => props.toast("Tolvane {0} · Veriler bu cihazda saklanır", [appVersion])}
         >
           <Info size={18} aria-hidden="true" />
-        </button>
+        </RailButton>
       </div>
     </nav>
   );
