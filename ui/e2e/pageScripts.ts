@@ -23,6 +23,12 @@ export interface FakeBehaviour {
   replyText?: string; // a reply as JSON text, parsed when it is delivered, as the shell's is
   replyFrom?: string; // the name of a function the test exposed, whose result is the reply text
   reject?: string;
+  // get_secret and set_secret answer from the fake credential store: a map of reference to value
+  // that a write fills when it is answered and a read of a missing item is refused by.
+  store?: boolean;
+  // The answer waits until the test calls `__fakeShell.release` with the command's name (a
+  // credential store waiting on its unlock prompt).
+  held?: boolean;
 }
 
 // A stand-in for the desktop shell's bridge: answers each command as its behaviour says (by
@@ -33,6 +39,25 @@ export function installFakeShell(initial: Record<string, FakeBehaviour> = {}): v
   // `delivered`: when the reply text was at hand (an exposed function may take a while to give it).
   const timings: { name: string; start: number; delivered?: number; end?: number }[] = [];
   const behaviours = new Map(Object.entries(initial));
+  const secrets = new Map<string, string>();
+  const heldCalls = new Map<string, (() => void)[]>();
+  const missingSecret =
+    "Gizli değer bu cihazda bulunamadı veya erişim reddedildi. Yeniden girip kaydedin.";
+  const fromStore = (name: string, args: unknown) => {
+    const { reference, value } = args as { reference: string; value: string };
+    if (name === "set_secret") {
+      secrets.set(reference, value);
+      return { reply: null };
+    }
+    const stored = secrets.get(reference);
+    return stored === undefined ? { rejection: missingSecret } : { reply: stored };
+  };
+  const released = (name: string, held: boolean | undefined) =>
+    held
+      ? new Promise<void>((resolve) =>
+          heldCalls.set(name, [...(heldCalls.get(name) ?? []), resolve]),
+        )
+      : Promise.resolve();
   const listeners = new Map<string, Set<(payload: unknown) => void>>();
   const closeHandlers = new Set<() => void>();
   // The message text is built as the shell's bridge builds it, at the same moment, for the cost.
@@ -45,17 +70,21 @@ export function installFakeShell(initial: Record<string, FakeBehaviour> = {}): v
     };
     timings.push(timing);
     const behaviour = behaviours.get(name) ?? {};
-    const text =
+    const text = released(name, behaviour.held).then(() =>
       behaviour.replyFrom !== undefined
         ? (window as unknown as Record<string, () => Promise<string>>)[behaviour.replyFrom]()
-        : Promise.resolve(behaviour.replyText);
+        : behaviour.replyText,
+    );
     return text.then(
       (replyText) =>
         new Promise((resolve, reject) => {
           timing.delivered = performance.now();
           setTimeout(() => {
             timing.end = performance.now();
+            const stored = behaviour.store ? fromStore(name, args) : null;
             if (behaviour.reject !== undefined) reject(behaviour.reject);
+            else if (stored?.rejection !== undefined) reject(stored.rejection);
+            else if (stored) resolve(stored.reply);
             else if (replyText !== undefined) resolve(JSON.parse(replyText));
             else resolve(behaviour.reply ?? null);
           }, behaviour.delayMs ?? 0);
@@ -90,6 +119,11 @@ export function installFakeShell(initial: Record<string, FakeBehaviour> = {}): v
     calls,
     timings,
     behave: (name: string, behaviour: FakeBehaviour) => behaviours.set(name, behaviour),
+    secrets,
+    release: (name: string) => {
+      for (const resolve of heldCalls.get(name) ?? []) resolve();
+      heldCalls.delete(name);
+    },
     emit: (event: string) => listeners.get(event)?.forEach((handler) => handler(null)),
     requestClose: () => closeHandlers.forEach((handler) => handler()),
     listenerCount: (event: string) => listeners.get(event)?.size ?? 0,

@@ -69,6 +69,8 @@ export async function open({
 
 interface FakeShellHandle {
   calls: [string, unknown][];
+  secrets: Map<string, string>;
+  release(name: string): void;
   timings: { name: string; start: number; delivered?: number; end?: number }[];
   behave(name: string, behaviour: FakeBehaviour): void;
   emit(event: string): void;
@@ -114,3 +116,18 @@ export async function behave(page: Page, name: string, behaviour: FakeBehaviour)
     [name, behaviour] as const,
   );
 }
+
+// Lets the held calls of a command answer.
+export async function release(page: Page, name: string): Promise<void> {
+  await page.evaluate(
+    (command) =>
+      (window as unknown as { __fakeShell: FakeShellHandle }).__fakeShell.release(command),
+    name,
+  );
+}
+
+// The fake credential store's items, reference to value.
+export const shellSecrets = (page: Page): Promise<Record<string, string>> =>
+  page.evaluate(() =>
+    Object.fromEntries((window as unknown as { __fakeShell: FakeShellHandle }).__fakeShell.secrets),
+  );
