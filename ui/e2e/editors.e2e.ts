@@ -93,16 +93,23 @@ describe("the lock button", () => {
   });
 });
 
+// A new environment "Dev" with the variable token, whose lock was pressed; the store holds the
+// write back until released.
+async function lockInNewEnvironment(): Promise<{ page: Page; dialog: Locator }> {
+  const { page } = await open({ desktop: true, shell: { set_secret: heldStore } });
+  await settled(page);
+  const dialog = await openVariables(page);
+  await dialog.getByLabel("New environment name").fill("Dev");
+  await dialog.getByRole("button", { name: "Add environment" }).click();
+  await addVariable(dialog, "token", "v4lue");
+  await lockOf(dialog).click();
+  await expect.poll(async () => (await calls(page, "set_secret")).length).toBe(1);
+  return { page, dialog };
+}
+
 describe("a store write answered after a wait", () => {
   it("does not bring back an environment removed meanwhile", async () => {
-    const { page } = await open({ desktop: true, shell: { set_secret: heldStore } });
-    await settled(page);
-    const dialog = await openVariables(page);
-    await dialog.getByLabel("New environment name").fill("Dev");
-    await dialog.getByRole("button", { name: "Add environment" }).click();
-    await addVariable(dialog, "token", "v4lue");
-    await lockOf(dialog).click();
-    await expect.poll(async () => (await calls(page, "set_secret")).length).toBe(1);
+    const { page, dialog } = await lockInNewEnvironment();
     page.once("dialog", (confirm) => void confirm.accept());
     await dialog.getByRole("button", { name: "Remove environment" }).click();
     const scope = dialog.getByLabel("Variable scope");
@@ -121,14 +128,7 @@ describe("a store write answered after a wait", () => {
   });
 
   it("keeps the edits made meanwhile", async () => {
-    const { page } = await open({ desktop: true, shell: { set_secret: heldStore } });
-    await settled(page);
-    const dialog = await openVariables(page);
-    await dialog.getByLabel("New environment name").fill("Dev");
-    await dialog.getByRole("button", { name: "Add environment" }).click();
-    await addVariable(dialog, "token", "v4lue");
-    await lockOf(dialog).click();
-    await expect.poll(async () => (await calls(page, "set_secret")).length).toBe(1);
+    const { page, dialog } = await lockInNewEnvironment();
     await dialog.getByLabel("Variable name", { exact: true }).fill("api_token");
     await dialog.getByLabel("Environment name", { exact: true }).fill("Development");
     await release(page, "set_secret");
