@@ -118,7 +118,7 @@ std::vector<std::string> application_environment(const std::filesystem::path& ho
                                                  const std::filesystem::path& runtime,
                                                  const std::string& display) {
   const char* path = std::getenv("PATH");
-  return {
+  std::vector<std::string> env = {
       "PATH=" + std::string(path != nullptr ? path : "/usr/bin:/bin"),
       "HOME=" + home.string(),
       "XDG_CONFIG_HOME=" + (home / ".config").string(),
@@ -132,9 +132,30 @@ std::vector<std::string> application_environment(const std::filesystem::path& ho
       "NO_AT_BRIDGE=1",
       "LANG=C.UTF-8",
   };
+  // Under tests/vault/with_secret_service.sh the application shares the test's private session
+  // bus and its keyring; elsewhere it gets no session bus, so never the user's own.
+  const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (std::getenv("TOLVANE_PRIVATE_SECRET_SERVICE") != nullptr && bus != nullptr) {
+    env.push_back("DBUS_SESSION_BUS_ADDRESS=" + std::string(bus));
+  }
+  return env;
 }
 
 }  // namespace
+
+std::string file_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool eventually(const std::function<bool()>& condition, milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (Clock::now() < deadline) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(milliseconds(50));
+  }
+  return condition();
+}
 
 std::string js_string(std::string_view text) {
   std::string out;

@@ -110,6 +110,12 @@ std::map<int, std::string> open_descriptors(pid_t pid);
 // yet reaped).
 std::map<pid_t, char> child_states(pid_t parent);
 
+// The whole content of the file at `path`; empty when it cannot be read.
+std::string file_text(const std::filesystem::path& path);
+
+// Checks `condition` every 50 ms until it holds or `timeout` has passed; its last answer.
+bool eventually(const std::function<bool()>& condition, milliseconds timeout);
+
 // The JSON text of `text` as a string literal, for splicing values into page scripts.
 std::string js_string(std::string_view text);
 

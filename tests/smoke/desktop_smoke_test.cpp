@@ -29,6 +29,7 @@ void PrintTo(const Value& value, std::ostream* os) {
 namespace {
 
 using smoke::Desktop;
+using smoke::file_text;
 using smoke::js_string;
 using smoke::milliseconds;
 using smoke::VirtualDisplay;
@@ -37,11 +38,6 @@ json::Value parsed(std::string_view text) {
   auto value = json::parse(text);
   if (!value) throw std::runtime_error("bad JSON in test: " + std::string(text));
   return std::move(*value);
-}
-
-std::string file_text(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // A page script calling a command through the bridge: {"ok": reply} or {"error": message}.

@@ -17,16 +17,13 @@
 namespace {
 
 using smoke::Desktop;
+using smoke::eventually;
+using smoke::file_text;
 using smoke::milliseconds;
 using smoke::VirtualDisplay;
 
 std::filesystem::path data_dir(const std::filesystem::path& home) {
   return home / ".local/share" / std::string(app::generated::kIdentifier);
-}
-
-std::string file_text(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The number of requests in the workspace file's first collection, or -1 while the file is
@@ -41,15 +38,6 @@ int saved_requests(const std::filesystem::path& home) {
   const json::Value* requests = collections->as_array()[0].as_object().find("requests");
   return requests != nullptr && requests->is_array() ? static_cast<int>(requests->as_array().size())
                                                      : -1;
-}
-
-bool eventually(const std::function<bool()>& condition, milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(milliseconds(50));
-  }
-  return condition();
 }
 
 // Adds a request through the sidebar's button, as a user would.

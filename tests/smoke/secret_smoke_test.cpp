@@ -1,0 +1,179 @@
+// A variable moved to the credential store through the window, against a private keyring (run
+// through tests/vault/with_secret_service.sh keyring): the value lands in the keyring, the
+// workspace file and its backup keep only the reference, and after a restart the reference
+// resolves to the value again.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/config_values.h"
+#include "desktop_session.h"
+#include "json/reader.h"
+#include "json/writer.h"
+
+namespace {
+
+using smoke::Desktop;
+using smoke::eventually;
+using smoke::file_text;
+using smoke::js_string;
+using smoke::milliseconds;
+using smoke::VirtualDisplay;
+
+// Quotes, a slash, an ampersand and non-ASCII letters: each encoding writes it differently.
+constexpr std::string_view kValue = "tolvane-s3cret \"değer\" /&?ı";
+
+std::filesystem::path data_dir(const std::filesystem::path& home) {
+  return home / ".local/share" / std::string(app::generated::kIdentifier);
+}
+
+std::string percent_encoded(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const unsigned char c : text) {
+    if (std::isalnum(c) != 0 || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+// The forms in which the value could stand in a file: as typed, percent-encoded, inside a JSON
+// string (with non-ASCII letters as they are or as \u escapes), and its distinctive ASCII start,
+// which every one of them contains.
+std::vector<std::string> value_forms() {
+  std::string quoted;
+  json::append_quoted(quoted, kValue);
+  const std::string escaped = quoted.substr(1, quoted.size() - 2);
+  return {std::string(kValue), percent_encoded(kValue), escaped,
+          R"(tolvane-s3cret \"de\u011fer\" /&?\u0131)", "tolvane-s3cret"};
+}
+
+// The reference of the row named api_secret in the workspace file's collection defaults; empty
+// while there is none.
+std::string saved_reference(const std::filesystem::path& home) {
+  auto document = json::parse(file_text(data_dir(home) / "workspace.json"));
+  if (!document || !document->is_object()) return "";
+  const json::Value* collections = document->as_object().find("collections");
+  if (collections == nullptr || !collections->is_array() || collections->as_array().empty()) {
+    return "";
+  }
+  const json::Value* rows = collections->as_array()[0].as_object().find("variables");
+  if (rows == nullptr || !rows->is_array()) return "";
+  for (const json::Value& row : rows->as_array()) {
+    const json::Value* key = row.as_object().find("key");
+    const json::Value* reference = row.as_object().find("secretRef");
+    if (key != nullptr && key->is_string() && key->as_string() == "api_secret" &&
+        reference != nullptr && reference->is_string()) {
+      return reference->as_string();
+    }
+  }
+  return "";
+}
+
+// Page helpers: a field set as typing sets it, and waiting for an element.
+constexpr std::string_view kPageHelpers =
+    "const type = (field, text) => {"
+    "  Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(field, text);"
+    "  field.dispatchEvent(new Event('input', { bubbles: true }));"
+    "};"
+    "const until = async (find) => {"
+    "  for (let i = 0; i < 200; i++) {"
+    "    const found = find();"
+    "    if (found) return found;"
+    "    await new Promise((done) => setTimeout(done, 25));"
+    "  }"
+    "  return null;"
+    "};";
+
+// Opens the variables dialog from the request panel and adds a row named api_secret holding the
+// value in plain; false when the interface has no such dialog.
+bool add_plain_variable(Desktop& app) {
+  const json::Value added = app.js(
+      std::string(kPageHelpers) +
+      "await until(() => document.querySelector('.statusbar'));"
+      "const opener = [...document.querySelectorAll('button')].find((b) =>"
+      "  /^\\s*(Variables|Değişkenler)\\b/.test(b.textContent));"
+      "if (!opener) return false;"
+      "opener.click();"
+      "const add = await until(() => document.querySelector('[role=dialog] .variable-table > "
+      "button'));"
+      "add.click();"
+      "const row = await until(() => document.querySelector('.variable-row'));"
+      "const [, name, value] = row.querySelectorAll('input');"
+      "type(name, 'api_secret');"
+      "type(value, " +
+      js_string(kValue) +
+      ");"
+      "return true;");
+  return added.is_bool() && added.as_bool();
+}
+
+// Presses the row's lock and waits until the row is held in the credential store.
+bool press_lock(Desktop& app) {
+  const json::Value held = app.js(
+      std::string(kPageHelpers) +
+          "document.querySelector('.variable-row').querySelectorAll('button')[0].click();"
+          "return !!(await until(() => document.querySelector('.variable-row .secure-icon')));",
+      milliseconds(15000));
+  return held.is_bool() && held.as_bool();
+}
+
+class SecretSmokeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* mode = std::getenv("TOLVANE_PRIVATE_SECRET_SERVICE");
+    ASSERT_TRUE(mode != nullptr && std::string(mode) == "keyring")
+        << "run through tests/vault/with_secret_service.sh keyring";
+    display_ = VirtualDisplay::start();
+  }
+
+  std::unique_ptr<VirtualDisplay> display_;
+};
+
+TEST_F(SecretSmokeTest, ASecretVariableKeepsOnlyItsReferenceInTheFilesAndResolvesAfterARestart) {
+  auto app = Desktop::start(display_->name());
+  const auto dir = data_dir(app->home());
+  if (!add_plain_variable(*app)) {
+    GTEST_SKIP() << "this interface build has no variables dialog in its frame";
+  }
+  // Typed, then saved in plain, as happens when the user pauses before locking.
+  ASSERT_TRUE(eventually(
+      [&] { return file_text(dir / "workspace.json").find("tolvane-s3cret") != std::string::npos; },
+      milliseconds(5000)));
+  ASSERT_TRUE(press_lock(*app));
+  std::string reference;
+  ASSERT_TRUE(eventually([&] { return !(reference = saved_reference(app->home())).empty(); },
+                         milliseconds(5000)));
+  EXPECT_TRUE(reference.starts_with("zintu.var.")) << reference;
+  app->command("close", "closing");
+  ASSERT_EQ(app->wait_exit(milliseconds(10000)), 0);
+
+  for (const char* name : {"workspace.json", "workspace.backup.json"}) {
+    ASSERT_TRUE(std::filesystem::exists(dir / name)) << name;
+    const std::string text = file_text(dir / name);
+    for (const std::string& form : value_forms()) {
+      EXPECT_EQ(text.find(form), std::string::npos) << name << " holds " << form;
+    }
+  }
+
+  auto again = Desktop::start(display_->name(), [&](const std::filesystem::path& home) {
+    std::filesystem::copy(dir, data_dir(home), std::filesystem::copy_options::recursive);
+  });
+  EXPECT_EQ(saved_reference(again->home()), reference);
+  const json::Value resolved =
+      again->js("return await window.__TOLVANE_SHELL__.invoke('get_secret', { reference: " +
+                js_string(reference) + " });");
+  ASSERT_TRUE(resolved.is_string()) << json::write_compact(resolved);
+  EXPECT_EQ(resolved.as_string(), kValue);
+}
+
+}  // namespace
