@@ -6,7 +6,8 @@ export interface AuthEditorState {
   // The setting and inherit choice the editor was last given.
   givenAuth: Auth | undefined;
   givenAllowInherit: boolean;
-  // The setting the editor's own last save handed on: given back, it reloads nothing.
+  // The setting the editor's own last save handed on, if nothing else was loaded since: given
+  // back, it reloads nothing.
   handed: Auth | undefined;
   form: Auth;
   changed: ReadonlySet<FormField>;
@@ -53,10 +54,10 @@ export function followGiven(
   auth: Auth | undefined,
   allowInherit: boolean,
 ): AuthEditorState {
-  if (allowInherit === state.givenAllowInherit && auth === state.handed) {
-    return { ...state, givenAuth: auth };
-  }
-  return loaded(state, auth, allowInherit);
+  const ownSave = state.handed !== undefined && auth === state.handed;
+  if (allowInherit === state.givenAllowInherit && ownSave) return { ...state, givenAuth: auth };
+  // Once another setting was loaded, the earlier save's setting given back is a change too.
+  return { ...loaded(state, auth, allowInherit), handed: undefined };
 }
 
 export function editField(

@@ -316,4 +316,27 @@ describe("reloading the form", () => {
     choose(typeSelect(), "basic");
     expect(keepInKeychain().checked).toBe(false);
   });
+
+  it.each<[string, Auth | undefined]>([
+    ["a request without a setting", undefined],
+    ["a request with its own setting", { type: "none" }],
+  ])("reloads for %s when the editor is given another request", (_, other) => {
+    const { store } = start([request("a", { type: "basic", username: "u" }), request("b", other)], {
+      keyed: false,
+    });
+    store.edit((w) => ({ ...w, activeId: "b" }));
+    expect(typeSelect().value).toBe(other?.type ?? "inherit");
+  });
+
+  it("reloads when the setting it saved comes back after another one", async () => {
+    const { store: s } = start([request("a", { type: "none" })]);
+    choose(typeSelect(), "bearer");
+    click(keepInKeychain());
+    save();
+    await settle();
+    const saved = authOf(s.workspace, "a")!;
+    s.edit((w) => updateCollection(w, "c", (c) => setRequestAuth(c, "a", { type: "none" })));
+    s.edit((w) => updateCollection(w, "c", (c) => setRequestAuth(c, "a", saved)));
+    expect(typeSelect().value).toBe("bearer");
+  });
 });
