@@ -6,27 +6,9 @@ import { closeTab, tabAction, type TabAction } from "../src/collections/tabs";
 import { setInterfaceLanguage } from "../src/core/i18n";
 import type { Workspace } from "../src/core/workspace";
 import { fire, mount, nextFrame, pointer, press, useComponentTests } from "./support/dom";
-import { collection, savedRequest } from "./support/workspaceRecords";
+import { tabWorkspace } from "./support/tabWorkspace";
 
 useComponentTests();
-
-function workspace(tabs: string[], activeId: string, pinnedTabs: string[] = []): Workspace {
-  return {
-    version: 1,
-    activeId,
-    collections: [
-      collection("one", "Bir", {
-        requests: [
-          savedRequest("a", "Kullanıcılar"),
-          savedRequest("b", "Sipariş oluştur", "POST"),
-          savedRequest("c", "Sil", "DELETE"),
-        ],
-      }),
-    ],
-    tabs,
-    pinnedTabs,
-  };
-}
 
 // The strip over a workspace kept in state, with the root's handling of its three callbacks.
 function renderStrip(initial: Workspace) {
@@ -70,12 +52,12 @@ const menuLabels = () =>
 
 describe("RequestTabStrip", () => {
   it("shows nothing while no tab is open", () => {
-    renderStrip(workspace([], ""));
+    renderStrip(tabWorkspace([], ""));
     expect(document.querySelector('[role="tablist"]')).toBeNull();
   });
 
   it("shows each open tab with its method, name and state", () => {
-    renderStrip(workspace(["a", "b"], "b", ["a"]));
+    renderStrip(tabWorkspace(["a", "b"], "b", ["a"]));
     const list = document.querySelector('[role="tablist"]')!;
     expect(list.className).toBe("request-document-tabs");
     expect(list.getAttribute("aria-label")).toBe("Açık istekler");
@@ -106,7 +88,7 @@ describe("RequestTabStrip", () => {
 
   it("names a pinned tab in English, the close button stays as it is", () => {
     setInterfaceLanguage("en");
-    renderStrip(workspace(["a", "b"], "a", ["a"]));
+    renderStrip(tabWorkspace(["a", "b"], "a", ["a"]));
     expect(tab("a").getAttribute("aria-label")).toBe("Kullanıcılar · Pinned");
     expect(document.querySelector(".request-tab-close")!.getAttribute("aria-label")).toBe(
       "Sipariş oluştur sekmesini kapat",
@@ -114,7 +96,7 @@ describe("RequestTabStrip", () => {
   });
 
   it("selects a tab on click and closes one with its button", () => {
-    const { selected, closed } = renderStrip(workspace(["a", "b", "c"], "b"));
+    const { selected, closed } = renderStrip(tabWorkspace(["a", "b", "c"], "b"));
     fire(tab("c"), pointer("click"));
     expect(selected).toHaveBeenCalledWith("c");
     fire(tab("c").parentElement!.querySelector(".request-tab-close")!, pointer("click"));
@@ -131,7 +113,7 @@ describe("RequestTabStrip", () => {
     ["Home", "c", "a"],
     ["End", "a", "c"],
   ])("%s on %s selects %s and focuses it on the next frame", async (key, from, to) => {
-    const { selected } = renderStrip(workspace(["a", "b", "c"], from));
+    const { selected } = renderStrip(tabWorkspace(["a", "b", "c"], from));
     tab(from).focus();
     const event = press(tab(from), key);
     expect(event.defaultPrevented).toBe(true);
@@ -143,7 +125,7 @@ describe("RequestTabStrip", () => {
   });
 
   it("leaves other keys alone", () => {
-    const { selected } = renderStrip(workspace(["a", "b"], "a"));
+    const { selected } = renderStrip(tabWorkspace(["a", "b"], "a"));
     const event = press(tab("a"), "ArrowDown");
     expect(event.defaultPrevented).toBe(false);
     expect(selected).not.toHaveBeenCalled();
@@ -153,7 +135,7 @@ describe("RequestTabStrip", () => {
     ["ContextMenu", {}],
     ["F10", { shiftKey: true }],
   ])("opens the tab's menu with %s at the button's bottom-left corner", (key, init) => {
-    renderStrip(workspace(["a", "b"], "b", ["a"]));
+    renderStrip(tabWorkspace(["a", "b"], "b", ["a"]));
     vi.spyOn(tab("b"), "getBoundingClientRect").mockReturnValue(
       DOMRect.fromRect({ x: 120, y: 60, width: 140, height: 34 }),
     );
@@ -177,7 +159,7 @@ describe("RequestTabStrip", () => {
   });
 
   it("opens a pinned tab's menu on a right click, focusing its button, and acts through it", () => {
-    const { acted } = renderStrip(workspace(["a", "b", "c"], "c", ["a"]));
+    const { acted } = renderStrip(tabWorkspace(["a", "b", "c"], "c", ["a"]));
     fire(tab("a").querySelector(".method")!, pointer("contextmenu", { clientX: 50, clientY: 70 }));
     const menu = document.querySelector<HTMLElement>('[role="menu"]')!;
     expect([menu.style.left, menu.style.top]).toEqual(["50px", "70px"]);
@@ -199,13 +181,13 @@ describe("RequestTabStrip", () => {
   });
 
   it("closes the menu by itself when its tab closes elsewhere", () => {
-    const { replace } = renderStrip(workspace(["a", "b", "c"], "a"));
+    const { replace } = renderStrip(tabWorkspace(["a", "b", "c"], "a"));
     fire(tab("b"), pointer("contextmenu"));
     expect(document.querySelector('[role="menu"]')).not.toBeNull();
-    replace(workspace(["a", "c"], "a"));
+    replace(tabWorkspace(["a", "c"], "a"));
     expect(document.querySelector('[role="menu"]')).toBeNull();
     // Opening the tab again does not bring the old menu back.
-    replace(workspace(["a", "b", "c"], "a"));
+    replace(tabWorkspace(["a", "b", "c"], "a"));
     expect(document.querySelector('[role="menu"]')).toBeNull();
   });
 });

@@ -86,6 +86,7 @@ export function RequestTabStrip({ workspace, onSelect, onClose, onAction }: Requ
     // The strip renders the new selection first; the focus follows it on the next frame.
     requestAnimationFrame(() => document.getElementById(tabElementId(id))?.focus());
   };
+  // Built when a menu opens: each close item asks what its action would close.
   const items = (tab: OpenTab) => menuItems(workspace, tab, (action) => onAction(tab.id, action));
 
   return (
@@ -95,7 +96,6 @@ export function RequestTabStrip({ workspace, onSelect, onClose, onAction }: Requ
           const { id, request, collection, pinned } = tab;
           const active = id === workspace.activeId;
           const tabIndex = active ? 0 : -1;
-          const bound = menu.bind(request.name, items(tab));
           const classes = ["request-document-tab", active && "selected", pinned && "pinned"];
           return (
             <div key={id} role="presentation" className={classes.filter(Boolean).join(" ")}>
@@ -112,7 +112,7 @@ export function RequestTabStrip({ workspace, onSelect, onClose, onAction }: Requ
                 onClick={() => onSelect(id)}
                 onContextMenu={(event) => {
                   setMenuTab(id);
-                  bound.onContextMenu(event);
+                  menu.bind(request.name, items(tab)).onContextMenu(event);
                 }}
                 onKeyDown={(event) => onKeyDown(event, tab, at)}
               >

@@ -24,53 +24,56 @@ function withoutRepeats<T>(items: Iterable<T>): T[] {
   return [...new Set(items)];
 }
 
-// The requests of the workspace whose ids are among the wanted ones; the first request of an id
-// wins. One pass over the collections without an index of every request, as only a few ids are
-// ever open.
-function requestsAmong(
-  workspace: TabLists,
-  wanted: ReadonlySet<unknown>,
-): Map<string, Omit<OpenTab, "pinned">> {
-  const found = new Map<string, Omit<OpenTab, "pinned">>();
-  for (const collection of workspace.collections) {
-    for (const request of collection.requests) {
-      if (wanted.has(request.id) && !found.has(request.id)) {
-        found.set(request.id, { id: request.id, request, collection });
-      }
-    }
-  }
-  return found;
-}
-
 interface Normalised {
   open: string[];
   pinned: string[];
-  requests: Map<string, Omit<OpenTab, "pinned">>;
 }
 
 // The stored tabs then the active request, each once, only those that exist; the pinned ones,
 // in their pinned order, go first. A stale pinned id is ignored, not removed.
 function normalise(workspace: TabLists): Normalised {
-  const candidates = withoutRepeats([...storedList(workspace.tabs), workspace.activeId]);
-  const requests = requestsAmong(workspace, new Set(candidates));
-  const existing = candidates.filter((id): id is string => requests.has(id as string));
-  const isOpen = new Set(existing);
-  const pinned = withoutRepeats(storedList(workspace.pinnedTabs)).filter((id): id is string =>
-    isOpen.has(id as string),
+  // Each candidate id, in order of first appearance, with whether it names a request.
+  const candidates = new Map<unknown, boolean>();
+  for (const id of storedList(workspace.tabs)) candidates.set(id, false);
+  candidates.set(workspace.activeId, false);
+  for (const collection of workspace.collections) {
+    for (const request of collection.requests) {
+      if (candidates.has(request.id)) candidates.set(request.id, true);
+    }
+  }
+  const pinned = withoutRepeats(storedList(workspace.pinnedTabs)).filter(
+    (id): id is string => candidates.get(id) === true,
   );
-  const isPinned = new Set(pinned);
-  return { open: [...pinned, ...existing.filter((id) => !isPinned.has(id))], pinned, requests };
+  const isPinned = new Set<unknown>(pinned);
+  const open = [...pinned];
+  for (const [id, exists] of candidates) if (exists && !isPinned.has(id)) open.push(id as string);
+  return { open, pinned };
 }
 
 export function openTabs(workspace: TabLists): string[] {
   return normalise(workspace).open;
 }
 
-// The open tabs in strip order with their requests and collections.
+// The open tabs in strip order with their requests and collections; the first request of an id
+// wins.
 export function openTabEntries(workspace: TabLists): OpenTab[] {
-  const { open, pinned, requests } = normalise(workspace);
+  const { open, pinned } = normalise(workspace);
+  const isOpen = new Set(open);
   const isPinned = new Set(pinned);
-  return open.map((id) => ({ ...requests.get(id)!, pinned: isPinned.has(id) }));
+  const found = new Map<string, OpenTab>();
+  for (const collection of workspace.collections) {
+    for (const request of collection.requests) {
+      if (isOpen.has(request.id) && !found.has(request.id)) {
+        found.set(request.id, {
+          id: request.id,
+          request,
+          collection,
+          pinned: isPinned.has(request.id),
+        });
+      }
+    }
+  }
+  return open.map((id) => found.get(id)!);
 }
 
 // The stored `tabs` in normal form; the same document when they already are (compared as JSON),
