@@ -36,7 +36,8 @@ function failure(text: string): Error {
   return new Error(translate(text));
 }
 
-function lastName(path: FolderPath): string {
+// The last name of a folder path: "B" of "A / B".
+export function folderName(path: FolderPath): string {
   const cut = path.lastIndexOf(separator);
   return cut < 0 ? path : path.slice(cut + separator.length);
 }
@@ -66,7 +67,7 @@ export function targetTitle(collection: Collection, target: TreeTarget): string 
     case "collection":
       return collection.name;
     case "folder":
-      return lastName(target.path);
+      return folderName(target.path);
     case "request":
       return (
         collection.requests.find((request) => request.id === target.requestId)?.name ??
