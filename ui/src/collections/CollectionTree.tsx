@@ -2,23 +2,25 @@
 // collapsing, a context menu on every node, keyboard reordering and pointer drags of requests.
 // The tree changes nothing itself: it reports selections, moves and menu actions.
 import {
-  useDeferredValue,
   useEffect,
   useMemo,
   useRef,
   useState,
   type Dispatch,
+  type ReactNode,
   type SetStateAction,
 } from "react";
-import { isMenuKey, useContextMenu } from "../app/menus/useContextMenu";
+import { useContextMenu } from "../app/menus/useContextMenu";
 import { folderChain, type Collection } from "../core/workspace";
-import type { RequestDragEvent } from "./treeDrag";
-import { treeMenuItems, nodeTarget, type TreeAction } from "./treeMenu";
-import { requestsUnder, targetTitle, type MoveAnchor, type TreeTarget } from "./treeOperations";
-import { collectionOf, folderKey, reorderAnchor } from "./treeRows";
-import { CollectionSection, type TreeHandlers } from "./TreeRows";
-import { useRefocusAfterMove } from "./useRefocusAfterMove";
+import { dropFeedback, type DragView, type RequestDragEvent } from "./treeDrag";
+import { rowTops, visibleRange } from "./treeLayout";
+import type { TreeAction } from "./treeMenu";
+import type { MoveAnchor, TreeTarget } from "./treeOperations";
+import { collectionOf, folderKey, treeRows, type TreeRow } from "./treeRows";
+import { CollectionHeading, FolderRow, RequestRow, type TreeHandlers } from "./TreeRows";
 import { useRequestDrag } from "./useRequestDrag";
+import { useTreeHandlers, type Collapsed } from "./useTreeHandlers";
+import { useTreeViewport } from "./useTreeViewport";
 
 export interface CollectionTreeProps {
   collections: readonly Collection[];
@@ -35,14 +37,6 @@ export interface CollectionTreeProps {
   // True while a drag is active or a menu is open; false when the tree goes away.
   onInteractionChange(active: boolean): void;
   onRequestDrag(event: RequestDragEvent): void;
-}
-
-type Collapsed = ReadonlySet<string>;
-
-function toggled(keys: Collapsed, key: string): Collapsed {
-  const next = new Set(keys);
-  if (!next.delete(key)) next.add(key);
-  return next;
 }
 
 // Whenever another request becomes active, its collection and folders open, so it can be seen.
@@ -73,11 +67,10 @@ export function CollectionTree(props: CollectionTreeProps) {
   const treeRef = useRef<HTMLDivElement>(null);
   const latest = useRef(props);
   latest.current = props;
-  // Typing stays quick in a large workspace: the rows follow the search a moment later.
-  const search = useDeferredValue(props.search);
+  const { search } = props;
   const [collapsed, setCollapsed] = useState<Collapsed>(() => new Set());
-  const shown = useRef({ collapsed, search });
-  shown.current = { collapsed, search };
+  const current = useRef({ collapsed, search });
+  current.current = { collapsed, search };
   const menu = useContextMenu();
   const drag = useRequestDrag({
     treeRef,
@@ -85,7 +78,6 @@ export function CollectionTree(props: CollectionTreeProps) {
     onRequestDrag: props.onRequestDrag,
     onStart: menu.close,
   });
-  const refocus = useRefocusAfterMove(props.collections);
   useExpandActive(props.activeId, props.collections, setCollapsed);
 
   const navigationKey = useRef(props.navigationKey);
@@ -105,90 +97,88 @@ export function CollectionTree(props: CollectionTreeProps) {
   }, [interacting]);
   useEffect(() => () => latest.current.onInteractionChange(false), []);
 
-  const handlers = useMemo<TreeHandlers>(() => {
-    const toggle = (key: string) => setCollapsed((current) => toggled(current, key));
-    const openMenu = (node: HTMLElement, x: number, y: number) => {
-      const target = nodeTarget(node.dataset);
-      const collection = latest.current.collections.find((c) => c.id === target?.collectionId);
-      if (!target || !collection) return;
-      const key =
-        target.kind === "folder" ? folderKey(target.collectionId, target.path) : collection.id;
-      const busyId = latest.current.busyId;
-      const busy = requestsUnder(collection, target).some((request) => request.id === busyId);
-      const items = treeMenuItems(target, { collapsed: shown.current.collapsed.has(key), busy });
-      const act = (action: TreeAction) => () => latest.current.onAction(target, action);
-      menu.open(
-        x,
-        y,
-        targetTitle(collection, target),
-        items.map((item) => ({
-          ...item,
-          onSelect: item.action === "toggle" ? () => toggle(key) : act(item.action as TreeAction),
-        })),
-      );
-    };
-    const reorder = (row: HTMLElement, requestId: string, direction: "up" | "down") => {
-      const collection = collectionOf(latest.current.collections, requestId);
-      if (!collection) return;
-      const anchor = reorderAnchor(collection, requestId, shown.current.search, direction);
-      if (!anchor) return;
-      const folder = collection.requests.find((request) => request.id === requestId)!.folder;
-      refocus(row);
-      latest.current.onMove(requestId, collection.id, folder, anchor);
-    };
-    return {
-      select: (event) => latest.current.onSelect(event.currentTarget.dataset.requestId!),
-      toggle,
-      manage: (collectionId) => latest.current.onManage(collectionId),
-      contextMenu: (event) => {
-        if (event.defaultPrevented) return;
-        event.preventDefault();
-        event.stopPropagation();
-        const node = event.currentTarget;
-        const focusable = node instanceof HTMLButtonElement ? node : node.querySelector("button");
-        focusable?.focus({ preventScroll: true });
-        openMenu(node, event.clientX, event.clientY);
-      },
-      keyDown: (event) => {
-        const node = event.currentTarget;
-        if (isMenuKey(event)) {
-          event.preventDefault();
-          event.stopPropagation();
-          const box = node.getBoundingClientRect();
-          openMenu(node, box.left + 24, box.bottom);
-          return;
-        }
-        const requestId = node.dataset.requestId;
-        if (!requestId || !event.altKey) return;
-        if (event.key !== "ArrowUp" && event.key !== "ArrowDown") return;
-        event.preventDefault();
-        reorder(node, requestId, event.key === "ArrowUp" ? "up" : "down");
-      },
-      drag: drag.rowHandlers,
-    };
-  }, [drag.rowHandlers, menu.open, refocus]);
+  const handlers = useTreeHandlers({
+    latest,
+    current,
+    setCollapsed,
+    openMenu: menu.open,
+    drag: drag.rowHandlers,
+  });
 
-  const { collections, activeId, busyId } = props;
-  const activeOwner = collectionOf(collections, activeId)?.id;
-  const busyOwner = collectionOf(collections, busyId ?? "")?.id;
-  const { draggingId, shown: target } = drag.view;
-  const draggingOwner = collectionOf(collections, draggingId ?? "")?.id;
+  const rows = useMemo(
+    () => treeRows(props.collections, search, collapsed),
+    [props.collections, search, collapsed],
+  );
+  const tops = useMemo(() => rowTops(rows), [rows]);
+  const viewport = useTreeViewport(treeRef);
+  const { start, end } = visibleRange(tops, viewport.top, viewport.height);
+  // The dragged row holds the pointer capture: it stays drawn while the tree scrolls away from
+  // it, in its place among the others, since moving its element would end the capture.
+  const dragged = drag.view.draggingId;
+  const draggedAt =
+    dragged === null ? -1 : rows.findIndex((row) => row.kind === "request" && row.key === dragged);
+  const drawn: number[] = [];
+  if (draggedAt >= 0 && draggedAt < start) drawn.push(draggedAt);
+  for (let index = start; index < end; index += 1) drawn.push(index);
+  if (draggedAt >= end) drawn.push(draggedAt);
+  const state: RowState = { activeId: props.activeId, busyId: props.busyId, drag: drag.view };
   return (
-    <div className="collection-tree" ref={treeRef} {...drag.treeHandlers}>
-      {collections.map((collection) => (
-        <CollectionSection
-          key={collection.id}
-          collection={collection}
-          search={search}
-          collapsed={collapsed}
-          activeId={collection.id === activeOwner ? activeId : ""}
-          busyId={collection.id === busyOwner ? busyId! : ""}
-          draggingId={collection.id === draggingOwner ? draggingId! : ""}
-          shown={target?.collectionId === collection.id ? target : null}
-          handlers={handlers}
-        />
-      ))}
+    <div
+      className="collection-tree"
+      ref={treeRef}
+      style={{ height: tops[rows.length] }}
+      {...drag.treeHandlers}
+    >
+      {drawn.map((index) => treeRow(rows[index], tops[index], state, handlers))}
       {menu.menu}
     </div>
   );
+}
+
+interface RowState {
+  activeId: string;
+  busyId: string | null;
+  drag: DragView;
+}
+
+function treeRow(row: TreeRow, top: number, state: RowState, handlers: TreeHandlers): ReactNode {
+  const feedback = dropFeedback(row.key, state.drag.shown);
+  switch (row.kind) {
+    case "collection":
+      return (
+        <CollectionHeading
+          key={`c:${row.key}`}
+          collection={row.collection}
+          collapsed={row.collapsed}
+          top={top}
+          feedback={feedback}
+          handlers={handlers}
+        />
+      );
+    case "folder":
+      return (
+        <FolderRow
+          key={`f:${row.key}`}
+          row={row}
+          top={top}
+          feedback={feedback}
+          handlers={handlers}
+        />
+      );
+    case "request":
+      return (
+        <RequestRow
+          key={`r:${row.key}`}
+          collectionId={row.collectionId}
+          request={row.request}
+          depth={row.depth}
+          top={top}
+          selected={row.key === state.activeId}
+          busy={row.key === state.busyId}
+          dragging={row.key === state.drag.draggingId}
+          feedback={feedback}
+          handlers={handlers}
+        />
+      );
+  }
 }

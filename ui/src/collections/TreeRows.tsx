@@ -1,13 +1,13 @@
-// The rows of the collection tree: one section per collection with its heading, folder rows and
-// request rows. Every node carries the data attributes the drop-target search and the context
+// The rows of the collection tree: collection headings, folder rows and request rows, each placed
+// at its own top. Every node carries the data attributes the drop-target search and the context
 // menu read, so the handlers are shared by all rows and a row renders again only when what it
 // shows changes.
 import { ChevronDown, ChevronRight, Folder, Loader2, Settings } from "lucide-react";
-import { memo, useMemo, type DragEvent, type KeyboardEvent, type MouseEvent } from "react";
+import { memo, type DragEvent, type KeyboardEvent, type MouseEvent } from "react";
 import { translate } from "../core/i18n";
 import type { Collection, SavedRequest } from "../core/workspace";
-import { dropFeedback, type DropTarget } from "./treeDrag";
-import { collectionRows, folderIndent, requestIndent, type TreeRow } from "./treeRows";
+import { headingHeight, rowHeight } from "./treeLayout";
+import { folderIndent, requestIndent, type TreeRow } from "./treeRows";
 import type { RowDragHandlers } from "./useRequestDrag";
 
 export interface TreeHandlers {
@@ -21,6 +21,8 @@ export interface TreeHandlers {
 
 const noPlatformDrag = (event: DragEvent) => event.preventDefault();
 
+const placed = (top: number, height: number) => ({ top, height });
+
 function Chevron({ collapsed }: { collapsed: boolean }) {
   const Icon = collapsed ? ChevronRight : ChevronDown;
   return <Icon className="tree-chevron" size={14} aria-hidden="true" />;
@@ -29,16 +31,19 @@ function Chevron({ collapsed }: { collapsed: boolean }) {
 interface HeadingProps {
   collection: Collection;
   collapsed: boolean;
+  top: number;
   feedback: string;
   handlers: TreeHandlers;
 }
 
-function CollectionHeading({ collection, collapsed, feedback, handlers }: HeadingProps) {
+export const CollectionHeading = memo(function CollectionHeading(props: HeadingProps) {
+  const { collection, collapsed, handlers } = props;
   const { id, name } = collection;
   const manageLabel = translate("{0} koleksiyonunu düzenle", [name]);
   return (
     <div
-      className={`collection-heading${feedback}`}
+      className={`collection-heading${props.feedback}`}
+      style={placed(props.top, headingHeight)}
       data-request-drop="folder"
       data-drop-key={id}
       data-collection-id={id}
@@ -69,31 +74,26 @@ function CollectionHeading({ collection, collapsed, feedback, handlers }: Headin
       </button>
     </div>
   );
-}
+});
 
 interface FolderRowProps {
-  collectionId: string;
   row: Extract<TreeRow, { kind: "folder" }>;
+  top: number;
   feedback: string;
   handlers: TreeHandlers;
 }
 
-const FolderRow = memo(function FolderRow({
-  collectionId,
-  row,
-  feedback,
-  handlers,
-}: FolderRowProps) {
+export const FolderRow = memo(function FolderRow({ row, top, feedback, handlers }: FolderRowProps) {
   return (
     <button
       type="button"
       className={`tree-folder${feedback}`}
-      style={{ paddingLeft: folderIndent(row.depth) }}
+      style={{ ...placed(top, rowHeight), paddingLeft: folderIndent(row.depth) }}
       aria-haspopup="menu"
       aria-expanded={!row.collapsed}
       data-request-drop="folder"
       data-drop-key={row.key}
-      data-collection-id={collectionId}
+      data-collection-id={row.collectionId}
       data-folder={row.path}
       onClick={() => handlers.toggle(row.key)}
       onContextMenu={handlers.contextMenu}
@@ -111,6 +111,7 @@ interface RequestRowProps {
   collectionId: string;
   request: SavedRequest;
   depth: number;
+  top: number;
   selected: boolean;
   busy: boolean;
   dragging: boolean;
@@ -118,7 +119,7 @@ interface RequestRowProps {
   handlers: TreeHandlers;
 }
 
-const RequestRow = memo(function RequestRow(props: RequestRowProps) {
+export const RequestRow = memo(function RequestRow(props: RequestRowProps) {
   const { request, handlers } = props;
   const className =
     "request-item" +
@@ -129,7 +130,7 @@ const RequestRow = memo(function RequestRow(props: RequestRowProps) {
     <button
       type="button"
       className={className}
-      style={{ paddingLeft: requestIndent(props.depth) }}
+      style={{ ...placed(props.top, rowHeight), paddingLeft: requestIndent(props.depth) }}
       title={translate("Sıralamak veya akışa adım eklemek için sürükleyin · Alt+↑ / Alt+↓")}
       aria-keyshortcuts="Alt+ArrowUp Alt+ArrowDown"
       aria-haspopup="menu"
@@ -149,59 +150,5 @@ const RequestRow = memo(function RequestRow(props: RequestRowProps) {
       <span className="tree-name">{request.name}</span>
       {props.busy && <Loader2 className="spin" size={13} aria-hidden="true" />}
     </button>
-  );
-});
-
-export interface CollectionSectionProps {
-  collection: Collection;
-  search: string;
-  collapsed: ReadonlySet<string>;
-  // The following name a request or node only when it lies in this collection.
-  activeId: string;
-  busyId: string;
-  draggingId: string;
-  shown: DropTarget | null;
-  handlers: TreeHandlers;
-}
-
-export const CollectionSection = memo(function CollectionSection(props: CollectionSectionProps) {
-  const { collection, search, collapsed, shown, handlers } = props;
-  const closed = collapsed.has(collection.id);
-  const rows = useMemo(
-    () => (closed ? [] : collectionRows(collection, search, collapsed)),
-    [closed, collection, search, collapsed],
-  );
-  return (
-    <div className="tree-collection">
-      <CollectionHeading
-        collection={collection}
-        collapsed={closed}
-        feedback={dropFeedback(collection.id, shown)}
-        handlers={handlers}
-      />
-      {rows.map((row) =>
-        row.kind === "folder" ? (
-          <FolderRow
-            key={`f:${row.key}`}
-            collectionId={collection.id}
-            row={row}
-            feedback={dropFeedback(row.key, shown)}
-            handlers={handlers}
-          />
-        ) : (
-          <RequestRow
-            key={`r:${row.request.id}`}
-            collectionId={collection.id}
-            request={row.request}
-            depth={row.depth}
-            selected={row.request.id === props.activeId}
-            busy={row.request.id === props.busyId}
-            dragging={row.request.id === props.draggingId}
-            feedback={dropFeedback(row.request.id, shown)}
-            handlers={handlers}
-          />
-        ),
-      )}
-    </div>
   );
 });

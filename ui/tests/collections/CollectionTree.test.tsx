@@ -387,3 +387,33 @@ describe("dragging a request", () => {
     expect(props.onRequestDrag).not.toHaveBeenCalled();
   });
 });
+
+describe("a long tree", () => {
+  const many = [
+    collection("m", "Many", {
+      requests: Array.from({ length: 100 }, (_, i) => savedRequest(`m${i}`, `Request ${i}`)),
+    }),
+  ];
+
+  it("draws only the rows near the view, keeping the dragged one", () => {
+    renderTree({ collections: many, activeId: "m0" });
+    const drawn = () =>
+      [...document.querySelectorAll<HTMLElement>(".request-item")].map((r) => r.dataset.requestId);
+    expect(drawn()).toHaveLength(43);
+    expect(document.querySelector<HTMLElement>(".collection-tree")!.style.height).toBe("3038px");
+    expect(row("m5").style.top).toBe("188px");
+
+    fire(
+      row("m0"),
+      new PointerEvent("pointerdown", { bubbles: true, pointerId: 1, isPrimary: true, button: 0 }),
+    );
+    fire(row("m0"), new PointerEvent("pointermove", { bubbles: true, pointerId: 1, clientY: 10 }));
+    const container = document.querySelector<HTMLElement>(".collections")!;
+    const tree = document.querySelector<HTMLElement>(".collection-tree")!;
+    Object.defineProperty(container, "clientHeight", { value: 300, configurable: true });
+    vi.spyOn(tree, "getBoundingClientRect").mockReturnValue({ top: -2800 } as DOMRect);
+    fire(container, new Event("scroll"));
+    expect(drawn()).toEqual(["m0", ...Array.from({ length: 18 }, (_, i) => `m${82 + i}`)]);
+    expect(row("m0").className).toContain("request-dragging");
+  });
+});

@@ -6,6 +6,7 @@ import {
   matchesSearch,
   reorderAnchor,
   requestIndent,
+  treeRows,
   type TreeRow,
 } from "../../src/collections/treeRows";
 import { collection, savedRequest } from "../support/workspaceRecords";
@@ -29,11 +30,11 @@ const sample = collection("c", "API", {
 });
 
 const shown = (rows: TreeRow[]) =>
-  rows.map((row) =>
-    row.kind === "folder"
-      ? `${row.path} (${row.count})${row.collapsed ? " +" : ""}`
-      : `  ${row.request.id}`,
-  );
+  rows.map((row) => {
+    if (row.kind === "collection") return `# ${row.collection.name}${row.collapsed ? " +" : ""}`;
+    if (row.kind === "folder") return `${row.path} (${row.count})${row.collapsed ? " +" : ""}`;
+    return `  ${row.request.id}`;
+  });
 
 describe("rows of a collection", () => {
   it("lists root requests, then every folder in path order with its own requests", () => {
@@ -71,8 +72,10 @@ describe("rows of a collection", () => {
   });
 
   it("names folders by their last name, with their depth", () => {
-    const folders = collectionRows(sample, "", new Set()).filter((row) => row.kind === "folder");
-    expect(folders.map((row) => [row.name, row.depth])).toEqual([
+    const folders = collectionRows(sample, "", new Set()).flatMap((row) =>
+      row.kind === "folder" ? [[row.name, row.depth]] : [],
+    );
+    expect(folders).toEqual([
       ["A", 1],
       ["B", 2],
       ["C", 3],
@@ -85,6 +88,28 @@ describe("rows of a collection", () => {
   it("indents by level, counting at most four", () => {
     expect([1, 2, 4, 5].map(folderIndent)).toEqual([12, 21, 39, 39]);
     expect([0, 1, 4, 6].map(requestIndent)).toEqual([18, 27, 54, 54]);
+  });
+});
+
+describe("rows of the tree", () => {
+  const other = collection("d", "Other", { requests: [request("o1", "Ping")] });
+
+  it("puts each collection's heading before its rows, and only the heading when collapsed", () => {
+    expect(shown(treeRows([sample, other], "ping", new Set(["c"])))).toEqual([
+      "# API +",
+      "# Other",
+      "  o1",
+    ]);
+  });
+
+  it("keeps the rows of a collection that did not change", () => {
+    const collapsed = new Set<string>();
+    const first = treeRows([sample, other], "", collapsed);
+    const second = treeRows([sample, { ...other, name: "Changed" }], "", collapsed);
+    expect(second[1]).toBe(first[1]);
+    expect(second.at(-1)).not.toBe(first.at(-1));
+    expect(second.at(-1)).toEqual(first.at(-1));
+    expect(treeRows([sample], "", new Set())[1]).not.toBe(first[1]);
   });
 });
 
