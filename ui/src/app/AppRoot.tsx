@@ -1,4 +1,7 @@
 import { lazy, Suspense, useCallback, useRef, useState } from "react";
+import { CollectionTree } from "../collections/CollectionTree";
+import type { RequestDragEvent } from "../collections/treeDrag";
+import { useTreeActions } from "../collections/useTreeActions";
 import { translate } from "../core/i18n";
 import { normalizePreferences, type Preferences } from "../core/preferences";
 import { firstRunWorkspace, type Workspace } from "../core/workspace";
@@ -62,14 +65,31 @@ export function AppRoot() {
   const [paletteOpen, setPaletteOpen] = useState(false);
   const [, setFlowFocus] = useState<FlowFocus | null>(null);
   const [search, setSearch] = useState("");
-  const [snapshots, setSnapshots] = useState<readonly unknown[]>([]);
   const [flow] = useState<FlowActivity>({ active: false });
-  const [treeWorking] = useState(false);
+  const requestDrag = useRef<((event: RequestDragEvent) => void) | null>(null);
   const update = idleUpdateState;
   const latestFlow = useRef(flow);
   latestFlow.current = flow;
 
   const edit = store.setWorkspace;
+  const tree = useTreeActions({
+    getWorkspace: () => store.getState().workspace,
+    setWorkspace: edit,
+    busyId: null,
+    settingsShown: pages.page === "settings",
+    leaveSettings: pages.leaveSettings,
+    showRequests: () => pages.show("requests"),
+    toast: showToast,
+    setSearch,
+    openCollectionSettings: () => setModal("collection"),
+    openOrganisation: () => {},
+    copyText: (text) =>
+      navigator.clipboard.writeText(text).then(
+        () => showToast("Panoya kopyalandı"),
+        () => showToast("Panoya erişilemedi. Metni seçip kopyalayabilirsiniz."),
+      ),
+    exportCollection: () => {},
+  });
   const setPreferences = useCallback(
     (patch: Partial<Preferences>) =>
       edit((current: Workspace) => ({
@@ -113,7 +133,7 @@ export function AppRoot() {
       showToast(failureMessage(error));
       throw error;
     }
-    setSnapshots([]);
+    tree.dropSnapshots();
     showToast("Önceki yedek kurtarıldı.");
   };
 
@@ -177,7 +197,21 @@ export function AppRoot() {
             edit(addCollection);
             pages.show("requests");
           }}
-          tree={null}
+          tree={
+            <CollectionTree
+              collections={workspace.collections}
+              activeId={workspace.activeId}
+              busyId={null}
+              search={search}
+              navigationKey={pages.page}
+              onSelect={tree.onSelect}
+              onMove={tree.onMove}
+              onManage={tree.onManage}
+              onAction={tree.onAction}
+              onInteractionChange={sidebar.interaction}
+              onRequestDrag={(event) => requestDrag.current?.(event)}
+            />
+          }
           importHint={null}
           onPointerEnter={mode === "auto" ? sidebar.reveal : () => {}}
           onPointerLeave={mode === "auto" ? sidebar.closeSoon : () => {}}
@@ -216,7 +250,7 @@ export function AppRoot() {
               <SettingsPage
                 section={pages.section}
                 onRecover={recoverFromBackup}
-                canRecover={!treeWorking && !flow.active}
+                canRecover={!tree.working && !flow.active}
               />
             </Suspense>
           )}
@@ -262,15 +296,15 @@ export function AppRoot() {
           />
         )}
         <DeleteUndoBar
-          count={snapshots.length}
-          onUndo={() => setSnapshots((list) => list.slice(0, -1))}
-          onDismiss={() => setSnapshots([])}
+          count={tree.snapshotCount}
+          onUndo={tree.undo}
+          onDismiss={tree.dropSnapshots}
         />
         <Toast text={toast} />
-        {treeWorking && <TreeWorking />}
+        {tree.working && <TreeWorking />}
         <ModalHost
           hidden={pages.page === "settings"}
-          treeDialog={null}
+          treeDialog={tree.dialog}
           kind={modal}
           parts={
             modal &&
