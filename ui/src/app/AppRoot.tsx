@@ -1,6 +1,13 @@
 import { lazy, Suspense, useCallback, useRef, useState } from "react";
+import { CollectionSettings } from "../collections/CollectionSettings";
 import { CollectionTree } from "../collections/CollectionTree";
+import { updateCollection } from "../collections/collectionUpdates";
+import { EnvironmentEditor } from "../collections/EnvironmentEditor";
+import { RequestTabStrip } from "../collections/RequestTabStrip";
+import { closeTab, tabAction } from "../collections/tabs";
+import type { TreeAction } from "../collections/treeMenu";
 import type { RequestDragEvent } from "../collections/treeDrag";
+import { useTabNormalForm } from "../collections/useTabNormalForm";
 import { useTreeActions } from "../collections/useTreeActions";
 import { translate } from "../core/i18n";
 import { normalizePreferences, type Preferences } from "../core/preferences";
@@ -14,6 +21,7 @@ import { VariableSuggestions } from "./completion/VariableSuggestions";
 import { suggestionsFor } from "./completion/activeSuggestions";
 import { ContentArea } from "./frame/ContentArea";
 import { ErrorBanner } from "./frame/ErrorBanner";
+import { copyWithToast } from "./frame/feedback";
 import {
   activeCollection,
   activeRequest,
@@ -46,6 +54,16 @@ import { useOpenSettingsEvent } from "./useOpenSettingsEvent";
 const FlowsPage = lazy(() => import("../pages/FlowsPage"));
 const SettingsPage = lazy(() => import("../pages/SettingsPage"));
 
+// Moving a request through its organisation tab and exporting a collection have no place in the
+// window yet, so the tree's menus leave them out.
+const unavailableTreeActions: ReadonlySet<TreeAction> = new Set<TreeAction>(["move", "export"]);
+
+// The collection and folder the collection settings dialog opens with.
+interface SettingsTarget {
+  collectionId: string;
+  scope: string;
+}
+
 export interface FlowActivity {
   active: boolean;
   stop?: () => void;
@@ -65,6 +83,10 @@ export function AppRoot() {
   const [paletteOpen, setPaletteOpen] = useState(false);
   const [, setFlowFocus] = useState<FlowFocus | null>(null);
   const [search, setSearch] = useState("");
+  const [settingsTarget, setSettingsTarget] = useState<SettingsTarget>({
+    collectionId: "",
+    scope: "",
+  });
   const [flow] = useState<FlowActivity>({ active: false });
   const requestDrag = useRef<((event: RequestDragEvent) => void) | null>(null);
   const update = idleUpdateState;
@@ -72,6 +94,12 @@ export function AppRoot() {
   latestFlow.current = flow;
 
   const edit = store.setWorkspace;
+  useTabNormalForm(state.ready, workspace, edit);
+  const openCollectionSettings = (collectionId: string, scope: string) => {
+    if (pages.page === "settings") pages.leaveSettings();
+    setSettingsTarget({ collectionId, scope });
+    setModal("collection");
+  };
   const tree = useTreeActions({
     getWorkspace: () => store.getState().workspace,
     setWorkspace: edit,
@@ -81,13 +109,9 @@ export function AppRoot() {
     showRequests: () => pages.show("requests"),
     toast: showToast,
     setSearch,
-    openCollectionSettings: () => setModal("collection"),
+    openCollectionSettings,
     openOrganisation: () => {},
-    copyText: (text) =>
-      navigator.clipboard.writeText(text).then(
-        () => showToast("Panoya kopyalandı"),
-        () => showToast("Panoya erişilemedi. Metni seçip kopyalayabilirsiniz."),
-      ),
+    copyText: (text) => void copyWithToast(text, showToast),
     exportCollection: () => {},
   });
   const setPreferences = useCallback(
@@ -117,7 +141,7 @@ export function AppRoot() {
   };
   useShortcuts(pages.page, {
     palette: () => setPaletteOpen((open) => !open),
-    closeTab: () => {},
+    closeTab: () => edit((current) => closeTab(current, current.activeId)),
     settings: () => pages.openSettings(),
     send: () => {},
     import: openImport,
@@ -158,6 +182,9 @@ export function AppRoot() {
 
   const collection = activeCollection(workspace);
   const request = activeRequest(workspace);
+  const settingsCollection = workspace.collections.find(
+    (candidate) => candidate.id === settingsTarget.collectionId,
+  );
   const mode = preferences.sidebarMode;
   const gridColumns = `58px ${mode === "pinned" ? preferences.sidebarWidth : 0}px minmax(0, 1fr)`;
   const appClass = `app sidebar-${mode}${sidebar.visible ? " sidebar-visible" : ""}`;
@@ -210,6 +237,7 @@ export function AppRoot() {
               onAction={tree.onAction}
               onInteractionChange={sidebar.interaction}
               onRequestDrag={(event) => requestDrag.current?.(event)}
+              hiddenActions={unavailableTreeActions}
             />
           }
           importHint={null}
@@ -261,6 +289,14 @@ export function AppRoot() {
               </Suspense>
             </div>
           )}
+          {pages.page === "requests" && (
+            <RequestTabStrip
+              workspace={workspace}
+              onSelect={tree.onSelect}
+              onClose={(id) => edit((current) => closeTab(current, id))}
+              onAction={(id, action) => edit((current) => tabAction(current, id, action))}
+            />
+          )}
           <ContentArea
             hidden={pages.page === "settings" || pages.page === "flows"}
             historyShown={pages.displayed === "history"}
@@ -271,7 +307,13 @@ export function AppRoot() {
                   layout={preferences.panelLayout}
                   panelHeight={preferences.panelHeight}
                   requestPaneRatio={preferences.requestPaneRatio}
-                  editor={<RequestSummary request={request} />}
+                  editor={
+                    <RequestSummary
+                      request={request}
+                      collection={collection}
+                      onVariables={() => setModal("variables")}
+                    />
+                  }
                   response={null}
                   onResize={resize(
                     preferences.panelLayout === "horizontal" ? "requestPaneRatio" : "panelHeight",
@@ -311,6 +353,26 @@ export function AppRoot() {
             modalParts(modal, {
               requestName: request?.name ?? "",
               collectionName: collection?.name ?? "",
+              environmentEditor: collection && (
+                <EnvironmentEditor
+                  key={collection.id}
+                  workspace={workspace}
+                  collection={collection}
+                  onChange={edit}
+                />
+              ),
+              collectionSettings: settingsCollection && (
+                <CollectionSettings
+                  key={`${settingsCollection.id}\n${settingsTarget.scope}`}
+                  collection={settingsCollection}
+                  onChange={(update) =>
+                    edit((current) => updateCollection(current, settingsCollection.id, update))
+                  }
+                  onExport={() => {}}
+                  initialScope={settingsTarget.scope}
+                  globalVariables={workspace.variables}
+                />
+              ),
               onDone: () => setModal(null),
             })
           }

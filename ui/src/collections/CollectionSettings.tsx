@@ -33,8 +33,8 @@ export interface CollectionSettingsProps {
   onChange(update: CollectionUpdate): void;
   // Saves an exported file: the file name and its text.
   onExport(fileName: string, text: string): void;
-  // The text of the collection's export file.
-  exportCollection(collection: Collection): string;
+  // The text of the collection's export file; without it the export button is not shown.
+  exportCollection?(collection: Collection): string;
   initialScope?: FolderPath;
   globalVariables?: KeyValueRow[];
 }
@@ -52,7 +52,7 @@ function renamed(collection: Collection, from: FolderPath, to: FolderPath): Coll
 // of one folder; every change is handed on at once. The root re-creates it for another collection
 // or initial scope.
 export function CollectionSettings(props: CollectionSettingsProps) {
-  const { collection, onChange, globalVariables = [] } = props;
+  const { collection, onChange, exportCollection, globalVariables = [] } = props;
   const [scope, setScopeState] = useState<FolderPath>(props.initialScope ?? "");
   const [renameText, setRenameText] = useState<string>(props.initialScope ?? "");
   const [newFolder, setNewFolder] = useState("");
@@ -107,19 +107,21 @@ export function CollectionSettings(props: CollectionSettingsProps) {
             }}
           />
         </label>
-        <div className="settings-row">
-          <button
-            type="button"
-            className="secondary"
-            onClick={() =>
-              props.onExport(`${collection.name}.tolvane.json`, props.exportCollection(collection))
-            }
-          >
-            <Download size={14} aria-hidden="true" />
-            {translate(" Projeyi dışa aktar")}
-          </button>
-          <span className="hint">{translate("Gizli değerler çıkarılır.")}</span>
-        </div>
+        {exportCollection && (
+          <div className="settings-row">
+            <button
+              type="button"
+              className="secondary"
+              onClick={() =>
+                props.onExport(`${collection.name}.tolvane.json`, exportCollection(collection))
+              }
+            >
+              <Download size={14} aria-hidden="true" />
+              {translate(" Projeyi dışa aktar")}
+            </button>
+            <span className="hint">{translate("Gizli değerler çıkarılır.")}</span>
+          </div>
+        )}
         <NameAndAdd
           className="settings-row"
           label="Yeni klasör yolu"

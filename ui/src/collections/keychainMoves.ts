@@ -12,11 +12,12 @@ import {
   type FormField,
 } from "./authForm";
 
-export type SecretReader = (reference: string) => Promise<string>;
-export type SecretWriter = (reference: string, value: string) => Promise<unknown>;
-
-export const variableReferencePrefix = "zintu.var.";
-export const authReferencePrefix = "zintu.auth.";
+import {
+  authReferencePrefix,
+  variableReferencePrefix,
+  type SecretReader,
+  type SecretWriter,
+} from "../core/secrets";
 
 export function isKeychainRow(row: KeyValueRow): boolean {
   return typeof row.secretRef === "string" && row.secretRef !== "";

@@ -26,9 +26,13 @@ export async function resolveAuthSecrets(auth: Auth, read: SecretReader): Promis
   return { ...auth, ...stored, credentialRef: reference };
 }
 
+// Where a new credential-store item's reference starts, by the member that holds it.
+export const variableReferencePrefix = "zintu.var.";
+export const authReferencePrefix = "zintu.auth.";
+
 const referencePrefixes: Record<string, string> = {
-  secretRef: "zintu.var.",
-  credentialRef: "zintu.auth.",
+  secretRef: variableReferencePrefix,
+  credentialRef: authReferencePrefix,
 };
 
 interface ReferenceSite {

@@ -1,11 +1,17 @@
+import type { ReactNode } from "react";
 import { translate } from "../../core/i18n";
 import type { ModalKind, ModalParts } from "./ModalHost";
 
 export interface ModalContext {
   requestName: string;
   collectionName: string;
+  // The editors of the "variables" and "collection" dialogs, built by the root.
+  environmentEditor: ReactNode;
+  collectionSettings: ReactNode;
   onDone(): void;
 }
+
+const body = (content: ReactNode) => content && <div className="modal-body">{content}</div>;
 
 function footer(note: string, done: string, onDone: () => void) {
   return (
@@ -42,7 +48,7 @@ export function modalParts(kind: ModalKind, context: ModalContext): ModalParts {
     case "collection":
       return {
         heading: <h2>{translate("Koleksiyon ve klasörler")}</h2>,
-        body: null,
+        body: body(context.collectionSettings),
         footer: footer("Değişiklikler otomatik kaydedilir.", "Tamam", context.onDone),
       };
     case "variables":
@@ -57,7 +63,7 @@ export function modalParts(kind: ModalKind, context: ModalContext): ModalParts {
             </p>
           </>
         ),
-        body: null,
+        body: body(context.environmentEditor),
         footer: footer("Değişiklikler otomatik kaydedilir.", "Tamam ", context.onDone),
       };
   }
