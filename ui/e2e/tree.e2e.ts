@@ -173,7 +173,9 @@ describe("a long tree", () => {
     await expect.poll(scrollTop, { timeout: 5000 }).toBeGreaterThan(box.height + 400);
     await page.mouse.move(from.x, box.y + box.height / 2, { steps: 2 });
     const target = await page.evaluate(
-      ({ x, y }) => (document.elementFromPoint(x, y) as HTMLElement).dataset.requestId!,
+      ({ x, y }) =>
+        document.elementFromPoint(x, y)!.closest<HTMLElement>("[data-request-id]")!.dataset
+          .requestId!,
       { x: from.x, y: box.y + box.height / 2 },
     );
     const { box: targetBox } = await centre(page, target);
