@@ -95,13 +95,13 @@ constexpr std::string_view kPageHelpers =
     "};";
 
 // Opens the variables dialog from the request panel and adds a row named api_secret holding the
-// value in plain; false when the interface has no such dialog.
+// value in plain; false when the dialog or its button is not found.
 bool add_plain_variable(Desktop& app) {
   const json::Value added = app.js(
       std::string(kPageHelpers) +
       "await until(() => document.querySelector('.statusbar'));"
       "const opener = [...document.querySelectorAll('button')].find((b) =>"
-      "  /^\\s*(Variables|Değişkenler)\\b/.test(b.textContent));"
+      "  /^\\s*(Variables|Değişkenler)/.test(b.textContent));"
       "if (!opener) return false;"
       "opener.click();"
       "const add = await until(() => document.querySelector('[role=dialog] .variable-table > "
@@ -142,9 +142,7 @@ class SecretSmokeTest : public ::testing::Test {
 TEST_F(SecretSmokeTest, ASecretVariableKeepsOnlyItsReferenceInTheFilesAndResolvesAfterARestart) {
   auto app = Desktop::start(display_->name());
   const auto dir = data_dir(app->home());
-  if (!add_plain_variable(*app)) {
-    GTEST_SKIP() << "this interface build has no variables dialog in its frame";
-  }
+  ASSERT_TRUE(add_plain_variable(*app));
   // Typed, then saved in plain, as happens when the user pauses before locking.
   ASSERT_TRUE(eventually(
       [&] { return file_text(dir / "workspace.json").find("tolvane-s3cret") != std::string::npos; },
