@@ -1,74 +1,18 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import type { RequestContext, ResponseOutput } from "../../src/core/commands";
 import { setInterfaceLanguage } from "../../src/core/i18n";
-import type {
-  Auth,
-  Collection,
-  KeyValueRow,
-  SavedRequest,
-  Workspace,
-} from "../../src/core/workspace";
-import type { RequestInput } from "../../src/request/assembly";
+import type { Collection, KeyValueRow, SavedRequest, Workspace } from "../../src/core/workspace";
 import {
   type ApplyBindings,
   type BindingReport,
   RequestRunner,
-  type RunnerEffects,
 } from "../../src/request/requestRunner";
 import { collection as collectionRecord, savedRequest } from "../support/workspaceRecords";
+import { fakeEffects, gate, inputFor, responseFor, type Gate } from "./runnerFakes";
 
 beforeEach(() => setInterfaceLanguage("tr"));
 
 const cancelled = "İstek iptal edildi.";
-
-interface Gate<T> {
-  promise: Promise<T>;
-  resolve(value: T): void;
-  reject(reason: unknown): void;
-}
-
-function gate<T>(): Gate<T> {
-  let resolve!: (value: T) => void;
-  let reject!: (reason: unknown) => void;
-  const promise = new Promise<T>((yes, no) => {
-    resolve = yes;
-    reject = no;
-  });
-  return { promise, resolve, reject };
-}
-
-const inputFor = (request: SavedRequest): RequestInput => ({
-  method: request.method,
-  url: request.url,
-  headers: [],
-  body: null,
-  timeout: request.timeout,
-  multipart: [],
-  followRedirects: false,
-  cookieMode: "off",
-  redactValues: [],
-});
-
-const responseFor = (request: SavedRequest): ResponseOutput => ({ status: 200, body: request.id });
-
-// Effects that answer at once unless a step is held: a held step waits for its gate.
-function fakeEffects() {
-  let sends = 0;
-  const held: { prepare?: Gate<RequestInput>; send?: Gate<ResponseOutput> } = {};
-  const effects = {
-    prepare: vi.fn((request: SavedRequest, _variables: KeyValueRow[], _auth: Auth) =>
-      held.prepare ? held.prepare.promise : Promise.resolve(inputFor(request)),
-    ),
-    send: vi.fn((_id: string, _input: RequestInput, context: RequestContext) =>
-      held.send
-        ? held.send.promise
-        : Promise.resolve(responseFor({ id: context.requestId } as SavedRequest)),
-    ),
-    cancel: vi.fn((_id: string): Promise<unknown> => Promise.resolve(null)),
-    newId: vi.fn(() => `send-${(sends += 1)}`),
-  } satisfies RunnerEffects;
-  return { effects, held };
-}
 
 const emptyReport: BindingReport = { updates: [], warnings: [] };
 

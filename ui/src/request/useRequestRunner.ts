@@ -1,0 +1,25 @@
+import { useEffect, useState, useSyncExternalStore } from "react";
+import {
+  RequestRunner,
+  type ApplyBindings,
+  type RunnerEffects,
+  type RunnerState,
+} from "./requestRunner";
+
+// The window's one request runner: made on the first render, its state followed from then on. When
+// the page goes away or the owner unmounts, a running send is stopped.
+export function useRequestRunner(
+  applyBindings: ApplyBindings,
+  effects: RunnerEffects,
+): [RequestRunner, RunnerState] {
+  const [runner] = useState(() => new RequestRunner(applyBindings, effects));
+  useEffect(() => {
+    window.addEventListener("pagehide", runner.dispose);
+    return () => {
+      window.removeEventListener("pagehide", runner.dispose);
+      runner.dispose();
+    };
+  }, [runner]);
+  const state = useSyncExternalStore(runner.subscribe, runner.getState, runner.getState);
+  return [runner, state];
+}
