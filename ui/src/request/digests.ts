@@ -183,17 +183,53 @@ function rotr64lo(hi: number, lo: number, n: number): number {
   return n < 32 ? (lo >>> n) | (hi << (32 - n)) : (hi >>> (n - 32)) | (lo << (64 - n));
 }
 
-// Sums of 64-bit words given as halves: the low halves are added as unsigned numbers and the
-// carry is what spills over 2^32.
-function add64(his: number[], los: number[], out: Int32Array, at: number): void {
-  let lo = 0;
-  let hi = 0;
-  for (let i = 0; i < los.length; i++) {
-    lo += los[i] >>> 0;
-    hi += his[i];
+// The high half of the sum of 64-bit words whose low halves add up to `low` (unsigned halves
+// summed as plain numbers) and whose high halves add up to `high`: the carry is what the low
+// sum spills over 2^32.
+const carried = (high: number, low: number) => (high + Math.floor(low / 0x100000000)) | 0;
+
+// The message schedule: words 16 to 79 from the block's 16 words, as halves in w[2i], w[2i + 1].
+function expandSchedule(w: Int32Array): void {
+  for (let i = 32; i < 160; i += 2) {
+    const [xh, xl, yh, yl] = [w[i - 30], w[i - 29], w[i - 4], w[i - 3]];
+    const s0h = rotr64hi(xh, xl, 1) ^ rotr64hi(xh, xl, 8) ^ (xh >>> 7);
+    const s0l = rotr64lo(xh, xl, 1) ^ rotr64lo(xh, xl, 8) ^ ((xl >>> 7) | (xh << 25));
+    const s1h = rotr64hi(yh, yl, 19) ^ rotr64hi(yh, yl, 61) ^ (yh >>> 6);
+    const s1l = rotr64lo(yh, yl, 19) ^ rotr64lo(yh, yl, 61) ^ ((yl >>> 6) | (yh << 26));
+    const low = (w[i - 31] >>> 0) + (s0l >>> 0) + (w[i - 13] >>> 0) + (s1l >>> 0);
+    w[i] = carried(w[i - 32] + s0h + w[i - 14] + s1h, low);
+    w[i + 1] = low;
   }
-  out[at + 1] = lo;
-  out[at] = hi + Math.floor(lo / 0x100000000);
+}
+
+// The 80 rounds over one expanded block, added into the state h (eight words as halves).
+function compress512(h: Int32Array, w: Int32Array): void {
+  let [ah, al, bh, bl, ch, cl, dh, dl, eh, el, fh, fl, gh, gl, hh, hl] = h;
+  for (let i = 0; i < 160; i += 2) {
+    const S1h = rotr64hi(eh, el, 14) ^ rotr64hi(eh, el, 18) ^ rotr64hi(eh, el, 41);
+    const S1l = rotr64lo(eh, el, 14) ^ rotr64lo(eh, el, 18) ^ rotr64lo(eh, el, 41);
+    const chh = (eh & fh) ^ (~eh & gh);
+    const chl = (el & fl) ^ (~el & gl);
+    const t1low = (hl >>> 0) + (S1l >>> 0) + (chl >>> 0) + SHA512_K[i + 1] + (w[i + 1] >>> 0);
+    const t1h = carried(hh + S1h + chh + SHA512_K[i] + w[i], t1low);
+    const t1l = t1low | 0;
+    const S0h = rotr64hi(ah, al, 28) ^ rotr64hi(ah, al, 34) ^ rotr64hi(ah, al, 39);
+    const S0l = rotr64lo(ah, al, 28) ^ rotr64lo(ah, al, 34) ^ rotr64lo(ah, al, 39);
+    const t2low = (S0l >>> 0) + (((al & bl) ^ (al & cl) ^ (bl & cl)) >>> 0);
+    const t2h = carried(S0h + ((ah & bh) ^ (ah & ch) ^ (bh & ch)), t2low);
+    [hh, hl, gh, gl, fh, fl] = [gh, gl, fh, fl, eh, el];
+    eh = carried(dh + t1h, (dl >>> 0) + (t1l >>> 0));
+    el = (dl + t1l) | 0;
+    [dh, dl, ch, cl, bh, bl] = [ch, cl, bh, bl, ah, al];
+    ah = carried(t1h + t2h, (t1l >>> 0) + (t2low >>> 0));
+    al = (t1l + t2low) | 0;
+  }
+  const state = [ah, al, bh, bl, ch, cl, dh, dl, eh, el, fh, fl, gh, gl, hh, hl];
+  for (let i = 0; i < 16; i += 2) {
+    const low = (h[i + 1] >>> 0) + (state[i + 1] >>> 0);
+    h[i] = carried(h[i] + state[i], low);
+    h[i + 1] = low;
+  }
 }
 
 function sha512Family(init: readonly number[], outWords: number) {
@@ -201,54 +237,13 @@ function sha512Family(init: readonly number[], outWords: number) {
     const view = padded(message, 128, 16, false);
     const h = Int32Array.from(init);
     const w = new Int32Array(160);
-    const v = new Int32Array(16);
-    const sum = new Int32Array(2);
     for (let offset = 0; offset < view.byteLength; offset += 128) {
       for (let i = 0; i < 32; i++) w[i] = view.getUint32(offset + i * 4);
-      for (let i = 16; i < 80; i++) {
-        const [ah, al] = [w[(i - 15) * 2], w[(i - 15) * 2 + 1]];
-        const s0h = rotr64hi(ah, al, 1) ^ rotr64hi(ah, al, 8) ^ (ah >>> 7);
-        const s0l = rotr64lo(ah, al, 1) ^ rotr64lo(ah, al, 8) ^ ((al >>> 7) | (ah << 25));
-        const [bh, bl] = [w[(i - 2) * 2], w[(i - 2) * 2 + 1]];
-        const s1h = rotr64hi(bh, bl, 19) ^ rotr64hi(bh, bl, 61) ^ (bh >>> 6);
-        const s1l = rotr64lo(bh, bl, 19) ^ rotr64lo(bh, bl, 61) ^ ((bl >>> 6) | (bh << 26));
-        add64(
-          [w[(i - 16) * 2], s0h, w[(i - 7) * 2], s1h],
-          [w[(i - 16) * 2 + 1], s0l, w[(i - 7) * 2 + 1], s1l],
-          w,
-          i * 2,
-        );
-      }
-      v.set(h);
-      for (let i = 0; i < 80; i++) sha512Round(v, w, i, sum);
-      for (let i = 0; i < 16; i += 2) add64([h[i], v[i]], [h[i + 1], v[i + 1]], h, i);
+      expandSchedule(w);
+      compress512(h, w);
     }
     return wordsToBytes(h, outWords, false);
   };
-}
-
-// One compression round on the working words a..h held as halves in v[0..15].
-function sha512Round(v: Int32Array, w: Int32Array, i: number, t: Int32Array): void {
-  const [ah, al, bh, bl, ch, cl, dh, dl] = v.subarray(0, 8);
-  const [eh, el, fh, fl, gh, gl, hh, hl] = v.subarray(8, 16);
-  const S1h = rotr64hi(eh, el, 14) ^ rotr64hi(eh, el, 18) ^ rotr64hi(eh, el, 41);
-  const S1l = rotr64lo(eh, el, 14) ^ rotr64lo(eh, el, 18) ^ rotr64lo(eh, el, 41);
-  const chh = (eh & fh) ^ (~eh & gh);
-  const chl = (el & fl) ^ (~el & gl);
-  add64(
-    [hh, S1h, chh, SHA512_K[i * 2], w[i * 2]],
-    [hl, S1l, chl, SHA512_K[i * 2 + 1], w[i * 2 + 1]],
-    t,
-    0,
-  );
-  const [t1h, t1l] = t;
-  const S0h = rotr64hi(ah, al, 28) ^ rotr64hi(ah, al, 34) ^ rotr64hi(ah, al, 39);
-  const S0l = rotr64lo(ah, al, 28) ^ rotr64lo(ah, al, 34) ^ rotr64lo(ah, al, 39);
-  const majh = (ah & bh) ^ (ah & ch) ^ (bh & ch);
-  const majl = (al & bl) ^ (al & cl) ^ (bl & cl);
-  v.copyWithin(2, 0, 14);
-  add64([dh, t1h], [dl, t1l], v, 8);
-  add64([t1h, S0h, majh], [t1l, S0l, majl], v, 0);
 }
 
 const hashes: Readonly<Record<DigestAlgorithm, HashFunction>> = {
