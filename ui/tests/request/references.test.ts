@@ -61,6 +61,8 @@ describe("references", () => {
     }
   });
 
+  // A pattern that backtracks spends minutes here; the scan spends milliseconds, and the bar
+  // leaves room for a busy machine.
   it.each([
     ["blanks", "{{" + " ".repeat(1_000_000)],
     ["blanks before a single brace", "{{" + " ".repeat(1_000_000) + "}"],
@@ -69,6 +71,6 @@ describe("references", () => {
   ])("reads a megabyte of %s in one pass", (_, text) => {
     const start = performance.now();
     expect(byScan(text)).toEqual([]);
-    expect(performance.now() - start).toBeLessThan(200);
+    expect(performance.now() - start).toBeLessThan(1000);
   });
 });
