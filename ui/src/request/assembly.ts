@@ -2,9 +2,12 @@
 // authentication, body, multipart parts, file and time-out, with every reference substituted.
 // Everything the native side would refuse anyway is checked here first, so the user sees the
 // reason before anything leaves the window.
+import { getSecret } from "../core/commands";
 import { translate } from "../core/i18n";
+import { resolveAuthSecrets, type SecretReader } from "../core/secrets";
 import type { Auth, KeyValueRow, SavedRequest, UploadRow } from "../core/workspace";
 import { effectiveBody } from "./jsonSelection";
+import { preResolveRequest, type VariableRow } from "./resolution";
 import { substitute } from "./substitution";
 
 export type Header = [name: string, value: string];
@@ -212,4 +215,19 @@ export function buildRequestInput(
     cookieMode: request.cookieMode ?? "off",
     redactValues: assembly.redactValues.filter((value) => value !== ""),
   };
+}
+
+// The whole preparation of a send: the authentication's credential-store fields, the resolution of
+// every reference, the assembly, and the values history must hide (the assembly's own first, then
+// the resolver's, each once). `readSecret` is the credential store; tests give their own.
+export async function prepareSend(
+  request: SavedRequest,
+  variables: readonly VariableRow[],
+  auth: Auth,
+  readSecret: SecretReader = getSecret,
+): Promise<RequestInput> {
+  const merged = await resolveAuthSecrets(auth, readSecret);
+  const { values, redactions } = await preResolveRequest(request, variables, merged, readSecret);
+  const input = buildRequestInput(request, values, merged);
+  return { ...input, redactValues: [...new Set([...input.redactValues, ...redactions])] };
 }

@@ -3,37 +3,12 @@
 // when generation or joining produced it, and is then expanded again with the chain of names that
 // led to it.
 import { translate } from "../core/i18n";
+import { nextReference } from "./references";
 
 // Longest chain of nested names an inserted value may open.
 const chainLimit = 30;
 // Longest text a substitution may produce, in UTF-16 code units.
 export const substitutedTextLimit = 20_000_000;
-
-export interface ReferenceMatch {
-  start: number;
-  end: number;
-  name: string;
-}
-
-const isBrace = (char: string) => char === "{" || char === "}";
-
-// The first reference at or after `from`: two opening braces, a name free of braces with optional
-// blanks around it, two closing braces. Blanks only name one blank ({{ }}); {{}} is no reference.
-// The scan is linear: a failed opening moves on to the next brace, never back.
-export function nextReference(text: string, from: number): ReferenceMatch | null {
-  let open = text.indexOf("{{", from);
-  while (open !== -1) {
-    let close = open + 2;
-    while (close < text.length && !isBrace(text[close])) close += 1;
-    if (close > open + 2 && text.startsWith("}}", close)) {
-      const inner = text.slice(open + 2, close);
-      const trimmed = inner.trim();
-      return { start: open, end: close + 2, name: trimmed === "" ? inner.slice(-1) : trimmed };
-    }
-    open = text.indexOf("{{", close === open + 2 ? open + 1 : close);
-  }
-  return null;
-}
 
 function fail(text: string, name?: string): never {
   throw new Error(name === undefined ? translate(text) : translate(text, [name]));

@@ -5,12 +5,13 @@ import {
   type RunnerEffects,
   type RunnerState,
 } from "./requestRunner";
+import { desktopRunnerEffects } from "./runnerEffects";
 
 // The window's one request runner: made on the first render, its state followed from then on. When
 // the page goes away or the owner unmounts, a running send is stopped.
 export function useRequestRunner(
   applyBindings: ApplyBindings,
-  effects: RunnerEffects,
+  effects: RunnerEffects = desktopRunnerEffects,
 ): [RequestRunner, RunnerState] {
   const [runner] = useState(() => new RequestRunner(applyBindings, effects));
   useEffect(() => {

@@ -1,6 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import type { RequestContext, ResponseOutput } from "../../src/core/commands";
 import { setInterfaceLanguage } from "../../src/core/i18n";
+import { prepareSend } from "../../src/request/assembly";
 import type { Collection, KeyValueRow, SavedRequest, Workspace } from "../../src/core/workspace";
 import {
   type ApplyBindings,
@@ -207,6 +208,29 @@ describe("RequestRunner cancels", () => {
     expect(effects.send).not.toHaveBeenCalled();
     expect(runner.getState().errors.get("a")).toBe(cancelled);
     expect(runner.getState().busy).toBeNull();
+  });
+
+  it("sends nothing when cancelled while the full preparation waits for the credential store", async () => {
+    const { runner, effects } = setup();
+    const secret = gate<string>();
+    const read = vi.fn((_reference: string) => secret.promise);
+    effects.prepare.mockImplementation((saved, variables, auth) =>
+      prepareSend(saved, variables, auth, read),
+    );
+    const owner = collection({
+      variables: [{ id: "v", key: "token", value: "", enabled: true, secretRef: "zintu.var.t" }],
+    });
+    const sending = run(
+      runner,
+      request("a", { headers: [{ id: "h", key: "X-T", value: "{{token}}", enabled: true }] }),
+      owner,
+    );
+    await vi.waitFor(() => expect(read).toHaveBeenCalledWith("zintu.var.t"));
+    await runner.cancel();
+    secret.resolve("value");
+    await sending;
+    expect(effects.send).not.toHaveBeenCalled();
+    expect(runner.getState().errors.get("a")).toBe(cancelled);
   });
 
   it.each<[string, (held: Gate<ResponseOutput>) => void]>([

@@ -1,47 +1,11 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { setInterfaceLanguage } from "../../src/core/i18n";
-import { nextReference, substitute, substitutedTextLimit } from "../../src/request/substitution";
+import { substitute, substitutedTextLimit } from "../../src/request/substitution";
 import { outcome } from "../outcome";
 
 beforeEach(() => setInterfaceLanguage("tr"));
 
 const values = (entries: Record<string, string>) => new Map(Object.entries(entries));
-
-// The scan the reference pattern describes, written as the backtracking expression it stands
-// for: the linear scan must find the same references.
-const referencePattern = /\{\{\s*([^{}]+?)\s*\}\}/g;
-const patternNames = (text: string) => [...text.matchAll(referencePattern)].map((m) => m[1]);
-
-function scannedNames(text: string): string[] {
-  const names: string[] = [];
-  for (let m = nextReference(text, 0); m; m = nextReference(text, m.end)) names.push(m.name);
-  return names;
-}
-
-describe("nextReference", () => {
-  it.each([
-    ["{{a}}"],
-    ["{{ token }} and {{token}}"],
-    ["{{}} stays"],
-    ["{{ }}"],
-    ["{{   }}"],
-    ["{{{a}}}"],
-    ["{{a}b}} {{c}}"],
-    ["{{a {{b}}"],
-    ["{{\ta\n}}"],
-    ["}}{{x}}{{"],
-    ["{{a}}}}{{b}}"],
-    ["{ {a}} {{a} }"],
-    ["{{ü ş}}"],
-  ])("finds what the reference pattern finds in %j", (text) => {
-    expect(scannedNames(text)).toEqual(patternNames(text));
-  });
-
-  it("scans a long run of blanks after every opening once", () => {
-    const text = `{{${" ".repeat(1_000_000)}{{${" ".repeat(1_000_000)}x`.repeat(4);
-    expect(scannedNames(text)).toEqual([]);
-  });
-});
 
 describe("substitute", () => {
   it.each([
