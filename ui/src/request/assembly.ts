@@ -83,8 +83,9 @@ function utf8Base64(text: string): string {
 function applyAuth(assembly: Assembly, auth: Auth): void {
   const { fill } = assembly;
   if (auth.type === "basic") {
+    const username = fill(auth.username ?? "");
     const password = fill(auth.password ?? "");
-    const value = `Basic ${utf8Base64(`${fill(auth.username ?? "")}:${password}`)}`;
+    const value = `Basic ${utf8Base64(`${username}:${password}`)}`;
     assembly.headers = setHeader(assembly.headers, "Authorization", value);
     assembly.redactValues.push(password, value);
   } else if (auth.type === "bearer") {

@@ -86,6 +86,20 @@ describe("buildRequestInput refuses", () => {
       {},
       "“name” değişkeni için bir değer girin.",
     ],
+    [
+      "a basic user name naming a variable without a value, before the password",
+      {},
+      { type: "basic", username: "{{user}}", password: "{{pass}}" },
+      {},
+      "“user” değişkeni için bir değer girin.",
+    ],
+    [
+      "an API key name naming a variable without a value, before its value",
+      {},
+      { type: "apikey", key: "{{name}}", value: "{{value}}" },
+      {},
+      "“name” değişkeni için bir değer girin.",
+    ],
     ["an empty bearer token", {}, { type: "bearer", token: "" }, {}, "Bearer token eksik."],
     ["a bearer setting without a token", {}, { type: "bearer" }, {}, "Bearer token eksik."],
     [
