@@ -520,3 +520,25 @@ describe("buildRequestInput fills the record", () => {
     expect(input.cookieMode).toBe("off");
   });
 });
+
+describe("buildRequestInput in the English interface", () => {
+  it.each<[string, Partial<SavedRequest>, Auth | undefined, string]>([
+    [
+      "a missing variable",
+      { url: "https://{{host}}/" },
+      undefined,
+      "Enter a value for variable “host”.",
+    ],
+    ["a time-out", { timeout: 0 }, undefined, "Timeout must be between 1 and 300 seconds."],
+    [
+      "the marker",
+      { url: `https://api.test/${marker}` },
+      undefined,
+      "Fill in redacted values from history or exports.",
+    ],
+    ["a bearer token, which has Turkish only", {}, { type: "bearer" }, "Bearer token eksik."],
+  ])("reports %s", (_, extra, auth, message) => {
+    setInterfaceLanguage("en");
+    expect(outcome(() => build(extra, auth))).toBe(message);
+  });
+});
