@@ -12,15 +12,18 @@ import { useTreeActions } from "../collections/useTreeActions";
 import { translate } from "../core/i18n";
 import { normalizePreferences, type Preferences } from "../core/preferences";
 import { firstRunWorkspace, type Workspace } from "../core/workspace";
-import { failureMessage } from "../core/workspaceStore";
+import { failureMessage, saveStatusTexts } from "../core/workspaceStore";
 import { useLanguage } from "../hooks/useLanguage";
 import { useLanguageEffect } from "../hooks/useLanguageEffect";
 import { useTheme } from "../hooks/useTheme";
 import { useWorkspaceStore } from "../hooks/useWorkspaceStore";
+import { RequestEditor } from "../request/editor/RequestEditor";
+import type { RequestTab } from "../request/editor/requestEdits";
 import { VariableSuggestions } from "./completion/VariableSuggestions";
 import { suggestionsFor } from "./completion/activeSuggestions";
 import { ContentArea } from "./frame/ContentArea";
 import { ErrorBanner } from "./frame/ErrorBanner";
+import { editorActions } from "./frame/editorActions";
 import { copyWithToast } from "./frame/feedback";
 import {
   activeCollection,
@@ -34,7 +37,6 @@ import { modalParts } from "./frame/modalParts";
 import { DeleteUndoBar, LoadingScreen, TreeWorking, UpdateOverlay } from "./frame/Overlays";
 import { Rail } from "./frame/Rail";
 import { RequestLayout } from "./frame/RequestLayout";
-import { RequestSummary } from "./frame/RequestSummary";
 import { Sidebar } from "./frame/Sidebar";
 import { StatusBar } from "./frame/StatusBar";
 import { Toast } from "./frame/Toast";
@@ -83,6 +85,7 @@ export function AppRoot() {
   const [paletteOpen, setPaletteOpen] = useState(false);
   const [, setFlowFocus] = useState<FlowFocus | null>(null);
   const [search, setSearch] = useState("");
+  const [requestTab, setRequestTab] = useState<RequestTab>("Params");
   const [settingsTarget, setSettingsTarget] = useState<SettingsTarget>({
     collectionId: "",
     scope: "",
@@ -305,14 +308,43 @@ export function AppRoot() {
               request ? (
                 <RequestLayout
                   layout={preferences.panelLayout}
-                  panelHeight={preferences.panelHeight}
                   requestPaneRatio={preferences.requestPaneRatio}
                   editor={
-                    <RequestSummary
-                      request={request}
-                      collection={collection}
-                      onVariables={() => setModal("variables")}
-                    />
+                    collection && (
+                      <RequestEditor
+                        request={request}
+                        collection={collection}
+                        collections={workspace.collections}
+                        layout={preferences.panelLayout}
+                        panelHeight={preferences.panelHeight}
+                        saveStatus={
+                          state.saveStatus ? translate(saveStatusTexts[state.saveStatus]) : ""
+                        }
+                        sending={false}
+                        tab={requestTab}
+                        onTab={setRequestTab}
+                        actions={editorActions(
+                          {
+                            edit,
+                            treeAction: (target, action) => void tree.onAction(target, action),
+                            move: tree.onMove,
+                            openModal: setModal,
+                            openCollectionSettings,
+                            send: () => {},
+                            cancel: () => {},
+                            toast: showToast,
+                          },
+                          request,
+                          collection,
+                        )}
+                        slots={{
+                          jsonBodyEditor: null,
+                          uploadPanel: null,
+                          bindingList: null,
+                          elapsed: null,
+                        }}
+                      />
+                    )
                   }
                   response={null}
                   onResize={resize(
