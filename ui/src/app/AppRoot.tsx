@@ -56,9 +56,8 @@ import { useOpenSettingsEvent } from "./useOpenSettingsEvent";
 const FlowsPage = lazy(() => import("../pages/FlowsPage"));
 const SettingsPage = lazy(() => import("../pages/SettingsPage"));
 
-// Moving a request through its organisation tab and exporting a collection have no place in the
-// window yet, so the tree's menus leave them out.
-const unavailableTreeActions: ReadonlySet<TreeAction> = new Set<TreeAction>(["move", "export"]);
+// Exporting a collection has no place in the window yet, so the tree's menus leave it out.
+const unavailableTreeActions: ReadonlySet<TreeAction> = new Set<TreeAction>(["export"]);
 
 // The collection and folder the collection settings dialog opens with.
 interface SettingsTarget {
@@ -113,7 +112,7 @@ export function AppRoot() {
     toast: showToast,
     setSearch,
     openCollectionSettings,
-    openOrganisation: () => {},
+    openOrganisation: () => setRequestTab("Organize"),
     copyText: (text) => void copyWithToast(text, showToast),
     exportCollection: () => {},
   });
