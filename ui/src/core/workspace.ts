@@ -1,6 +1,7 @@
 // The workspace document: the whole user state as plain data. Editors never change a record in
 // place; they build a new document from the old one.
 import type { Flow } from "../flows/flowModel";
+import type { DynamicValue } from "../request/dynamicValue";
 import type { JsonBodySelection } from "../request/jsonSelection";
 import { translate } from "./i18n";
 import type { Preferences } from "./preferences";
@@ -57,7 +58,7 @@ export interface SavedRequest {
   fileName?: string;
   jsonBodySelection?: JsonBodySelection;
   // Records owned by the dynamic values and the response bindings.
-  dynamicValues?: unknown[];
+  dynamicValues?: DynamicValue[];
   responseBindings?: unknown[];
 }
 
