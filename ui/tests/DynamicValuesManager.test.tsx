@@ -4,6 +4,7 @@ import { describe, expect, it, vi } from "vitest";
 import type { VariableSuggestion } from "../src/app/completion/completions";
 import { VariableSuggestions } from "../src/app/completion/VariableSuggestions";
 import { isBusy } from "../src/core/busy";
+import { setInterfaceLanguage } from "../src/core/i18n";
 import { newDynamicValue, type DynamicValue } from "../src/request/dynamicValueDraft";
 import {
   DynamicValuesManager,
@@ -283,5 +284,38 @@ describe("preview", () => {
     open();
     click(document.querySelector<HTMLInputElement>('input[type="checkbox"]')!);
     expect(button("Önizle").disabled).toBe(true);
+  });
+});
+
+describe("in English", () => {
+  // Every text shown, named or offered: content, labels, titles, placeholders and options.
+  function shownTexts(): string[] {
+    const named = [...document.querySelectorAll("[aria-label], [title], [placeholder]")];
+    const attributes = named.flatMap((element) =>
+      ["aria-label", "title", "placeholder"].map((name) => element.getAttribute(name) ?? ""),
+    );
+    const options = [...document.querySelectorAll("option")].map((option) => option.text);
+    return [document.body.textContent ?? "", ...attributes, ...options];
+  }
+
+  it.each([
+    ["hmac", {}],
+    ["random", { randomCharset: "custom" }],
+    ["integer", {}],
+    ["datetime", {}],
+    ["template", {}],
+    ...[2, 5, 8, "nil"].map((uuidVersion) => ["uuid", { uuidVersion }] as const),
+  ] as const)("shows no Turkish text for %s %j", async (method, extra) => {
+    setInterfaceLanguage("en");
+    const failing = { preview: () => Promise.reject(new Error("")) };
+    open({
+      list: [value("sig", { method, ...extra })],
+      initialReference: "{{dynamic.sig}}",
+      ...failing,
+    });
+    click(button("Preview"));
+    await settle();
+    expect(alertText()).toBe("Could not compute the value.");
+    for (const text of shownTexts()) expect(text).not.toMatch(/[çğıöşüÇĞİÖŞÜ]/);
   });
 });
