@@ -304,7 +304,7 @@ describe("in English", () => {
     ["integer", {}],
     ["datetime", {}],
     ["template", {}],
-    ...[2, 5, 8, "nil"].map((uuidVersion) => ["uuid", { uuidVersion }] as const),
+    ...([2, 5, 8, "nil"] as const).map((uuidVersion) => ["uuid", { uuidVersion }] as const),
   ] as const)("shows no Turkish text for %s %j", async (method, extra) => {
     setInterfaceLanguage("en");
     const failing = { preview: () => Promise.reject(new Error("")) };
