@@ -2,6 +2,8 @@ import { AutocompleteInput } from "../app/completion/AutocompleteInput";
 import { translate } from "../core/i18n";
 import { uuidVersionLabels, type DynamicValue } from "./dynamicValueDraft";
 import { digestAlgorithmLabels, randomCharsets, uuidNamespaces } from "./generators";
+import type { DateFormat, DigestEncoding } from "./generators";
+import type { UuidVersion } from "./uuids";
 
 export interface DraftFieldsProps {
   draft: DynamicValue;
@@ -80,7 +82,7 @@ function DigestFields({ draft, edit }: DraftFieldsProps) {
         label={translate("Çıktı")}
         value={draft.encoding ?? ""}
         choices={encodings}
-        onValue={(encoding) => edit({ encoding })}
+        onValue={(encoding) => edit({ encoding: encoding as DigestEncoding })}
       />
     </div>
   );
@@ -210,7 +212,9 @@ function UuidFields(props: DraftFieldsProps) {
         value={String(version)}
         choices={versions}
         onValue={(text) =>
-          edit({ uuidVersion: text === "nil" || text === "max" ? text : Number(text) })
+          edit({
+            uuidVersion: text === "nil" || text === "max" ? text : (Number(text) as UuidVersion),
+          })
         }
       />
       {(version === 3 || version === 5) && <NamespaceFields {...props} />}
@@ -285,7 +289,7 @@ export function DynamicValueMethodFields(props: DraftFieldsProps) {
           label={translate("Tarih / zaman biçimi")}
           value={props.draft.dateFormat ?? "iso"}
           choices={dateFormatChoices}
-          onValue={(dateFormat) => props.edit({ dateFormat })}
+          onValue={(dateFormat) => props.edit({ dateFormat: dateFormat as DateFormat })}
         />
       );
     default:

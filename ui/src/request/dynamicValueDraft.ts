@@ -4,7 +4,8 @@
 import type { VariableSuggestion } from "../app/completion/completions";
 import { translate } from "../core/i18n";
 import { newId } from "../core/workspace";
-import { digestAlgorithmLabels, type DigestAlgorithm } from "./generators";
+import { digestAlgorithmLabels } from "./generators";
+import type { DynamicValue } from "./dynamicValue";
 
 export const dynamicMethods = [
   "hash",
@@ -18,29 +19,7 @@ export const dynamicMethods = [
 export type DynamicMethod = (typeof dynamicMethods)[number];
 
 // One generated value of a request, referenced as {{dynamic.<name>}}.
-export interface DynamicValue {
-  id: string;
-  name: string;
-  enabled: boolean;
-  method: DynamicMethod;
-  algorithm?: DigestAlgorithm;
-  encoding?: string;
-  template: string;
-  key: string;
-  prefix?: string;
-  suffix?: string;
-  randomLength?: number;
-  randomCharset?: string;
-  customAlphabet?: string;
-  uuidVersion?: number | "nil" | "max";
-  uuidNamespace?: string;
-  uuidDomain?: number;
-  uuidLocalId?: string;
-  uuidPayload?: string;
-  integerMin?: string;
-  integerMax?: string;
-  dateFormat?: string;
-}
+export type { DynamicValue };
 
 export const MAX_DYNAMIC_VALUES = 50;
 
