@@ -1,12 +1,12 @@
 // Where response bindings read from: the JSON tree of a complete 2xx response, and one field of it
-// named by a JSON Pointer (RFC 6901). Failures are translated messages, never exceptions.
+// named by a JSON Pointer (RFC 6901). Failures are message keys, translated where they are shown,
+// never exceptions.
 import type { ResponseOutput } from "../core/commands";
-import { translate } from "../core/i18n";
 import { parseJsonTree, responseJsonLimits, type JsonNode } from "./jsonTree";
 
 export type Reading<T> = { ok: true; value: T } | { ok: false; message: string };
 
-const failed = (message: string): Reading<never> => ({ ok: false, message: translate(message) });
+const failed = (message: string): Reading<never> => ({ ok: false, message });
 
 export function bindingSource(response: ResponseOutput): Reading<JsonNode> {
   const status = response.status;

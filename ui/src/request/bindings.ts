@@ -57,7 +57,7 @@ export function computeBindings(
   if (enabled.length === 0) return report;
   const source = bindingSource(response);
   if (!source.ok) {
-    report.warnings.push(source.message + translate(" Mevcut değişkenler korunuyor."));
+    report.warnings.push(translate(source.message) + translate(" Mevcut değişkenler korunuyor."));
     return report;
   }
   const claimed = new Set<string>();
@@ -72,7 +72,7 @@ export function computeBindings(
       claimed.add(variable);
       const read = readPointer(source.value, pointer);
       if (read.ok) report.updates.push({ variable, value: read.value });
-      else report.warnings.push(bindingWarning(variable, read.message));
+      else failure(read.message);
     }
   }
   return report;

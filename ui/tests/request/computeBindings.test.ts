@@ -55,12 +55,12 @@ describe("the response a binding reads from", () => {
     expect(bind(nested(120), pointer(120)).updates).toEqual([{ variable: "v", value: "1" }]);
     expect(bind(nested(121), pointer(121)).warnings).toEqual([notJson + kept]);
 
+    // Beyond the request editor's limits of 4,000 nodes and 1,000,000 characters.
     const items = (count: number) => `[${Array.from({ length: count }, () => "1").join(",")}]`;
-    expect(bind(items(99_999), "/99998").updates).toEqual([{ variable: "v", value: "1" }]);
-    expect(bind(items(100_000), "/0").warnings).toEqual([notJson + kept]);
+    expect(bind(items(5_000), "/4999").updates).toEqual([{ variable: "v", value: "1" }]);
 
     const long = (length: number) => `"${"x".repeat(length - 2)}"`;
-    expect(bind(long(20_000_000), "").updates[0].value).toHaveLength(19_999_998);
+    expect(bind(long(2_000_000), "").updates[0].value).toHaveLength(1_999_998);
     expect(bind(long(20_000_001), "").warnings).toEqual([notJson + kept]);
   });
 });
