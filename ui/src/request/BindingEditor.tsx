@@ -19,7 +19,8 @@ export interface BindingEditorProps {
   // The request's effective variables, whose names the target field suggests.
   variables: readonly KeyValueRow[];
   onChange(bindings: ResponseBinding[]): void;
-  onAdd(binding: ResponseBinding): void;
+  // A promise keeps the button disabled until it settles, so a second press adds no second rule.
+  onAdd(binding: ResponseBinding): void | Promise<unknown>;
   // A send is running.
   busy: boolean;
 }
@@ -56,6 +57,7 @@ export function BindingEditor(props: BindingEditorProps) {
   const [name, setName] = useState("token");
   const [secret, setSecret] = useState(true);
   const [message, setMessage] = useState("");
+  const [adding, setAdding] = useState(false);
   const index = choice?.among === fields ? choice.index : preselectedField(fields);
   const field = fields[index];
   const suggestions = useMemo(
@@ -67,7 +69,11 @@ export function BindingEditor(props: BindingEditorProps) {
     const draft = draftBinding({ name, field, secret }, root, bindings);
     if (!draft.ok) return setMessage(draft.message);
     setMessage("");
-    props.onAdd(draft.value);
+    const pending = props.onAdd(draft.value);
+    if (!(pending instanceof Promise)) return;
+    setAdding(true);
+    // The handler shows its own failures; here only its end matters.
+    void pending.catch(() => {}).finally(() => setAdding(false));
   };
 
   return (
@@ -126,7 +132,7 @@ export function BindingEditor(props: BindingEditorProps) {
         {translate("Değeri sistem güvenli deposunda sakla")}
       </label>
       <div className="binding-actions">
-        <button type="button" className="send" disabled={busy || !field} onClick={bind}>
+        <button type="button" className="send" disabled={busy || adding || !field} onClick={bind}>
           <Link2 size={15} aria-hidden="true" />
           {translate(" Bağla ve değeri ata")}
         </button>

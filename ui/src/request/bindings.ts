@@ -111,8 +111,14 @@ function targetRows(
 
 function writtenRow(rows: readonly KeyValueRow[], write: RowWrite, makeId: () => string) {
   const index = bindingRowIndex(rows, write.key);
-  const base = index < 0 ? { id: makeId() } : rows[index];
-  const row: KeyValueRow = { ...base, key: write.key, value: write.value, enabled: true };
+  const base = index < 0 ? undefined : rows[index];
+  const row: KeyValueRow = {
+    ...base,
+    id: base?.id || makeId(),
+    key: write.key,
+    value: write.value,
+    enabled: true,
+  };
   if (write.secretRef === undefined) delete row.secretRef;
   else row.secretRef = write.secretRef;
   if (index < 0) return [...rows, row];

@@ -1,4 +1,5 @@
 // @vitest-environment jsdom
+import { act } from "react";
 import { describe, expect, it, vi } from "vitest";
 import type { ResponseOutput } from "../../src/core/commands";
 import type { KeyValueRow } from "../../src/core/workspace";
@@ -23,7 +24,7 @@ interface Given {
 }
 
 function show(given: Given = {}) {
-  const onAdd = vi.fn<(binding: ResponseBinding) => void>();
+  const onAdd = vi.fn<(binding: ResponseBinding) => void | Promise<unknown>>();
   const onChange = vi.fn<(bindings: ResponseBinding[]) => void>();
   const props = {
     response: "response" in given ? given.response : loginResponse,
@@ -154,6 +155,18 @@ describe("binding a field", () => {
     click(button(bindText));
     expect(message()).toBe(text);
     expect(onAdd).not.toHaveBeenCalled();
+  });
+
+  it("hands on one binding per press while the add handler is still at work", async () => {
+    let finish: () => void = () => {};
+    const { onAdd } = show();
+    onAdd.mockImplementation(() => new Promise<void>((resolve) => (finish = resolve)));
+    click(button(bindText));
+    click(button(bindText));
+    expect(onAdd).toHaveBeenCalledTimes(1);
+    expect(button(bindText).disabled).toBe(true);
+    await act(async () => finish());
+    expect(button(bindText).disabled).toBe(false);
   });
 
   it("cannot bind while a send runs", () => {

@@ -111,6 +111,11 @@ describe("the row a binding writes", () => {
       [row("a", "token", { value: "T-1" }), row("b", "token", { enabled: false })],
     ],
     [
+      "a row stored without an id, which gets one and keeps its place",
+      [{ key: "token", value: "0", enabled: true } as KeyValueRow, row("x", "other")],
+      [row("new-1", "token", { value: "T-1" }), row("x", "other")],
+    ],
+    [
       "a new row at the end when no row has the key",
       [row("x", "other", { value: "o" }), row("y", "Token", { value: "case differs" })],
       [
