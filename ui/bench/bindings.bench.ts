@@ -5,6 +5,7 @@ import { describe, it } from "vitest";
 import type { ResponseOutput } from "../src/core/commands";
 import type { Workspace } from "../src/core/workspace";
 import { createApplyBindings, type ResponseBinding } from "../src/request/bindings";
+import { parseJsonTree, responseJsonLimits } from "../src/request/jsonTree";
 import { largeWorkspace } from "./largeWorkspace";
 import { report } from "./report";
 
@@ -47,7 +48,11 @@ async function measure(name: string, response: ResponseOutput): Promise<void> {
     setSecret: async () => null,
   });
   const samples: number[] = [];
+  const parses: number[] = [];
   for (let run = 0; run <= runs; run += 1) {
+    const parseStart = performance.now();
+    parseJsonTree(response.body as string, responseJsonLimits);
+    if (run > 0) parses.push(performance.now() - parseStart);
     const start = performance.now();
     const result = await apply(response, bindings, "col-7", "env-7-0");
     const elapsed = performance.now() - start;
@@ -56,6 +61,8 @@ async function measure(name: string, response: ResponseOutput): Promise<void> {
   }
   const size = (response.body as string).length;
   report(`${name} (${(size / 1_048_576).toFixed(1)} MB)`, samples, bar);
+  // The part of it that reading the body into the JSON tree takes.
+  report(`  the JSON tree of that body alone`, parses, bar);
 }
 
 describe("response bindings after a send", () => {
