@@ -27,7 +27,7 @@ const badEscape = /~(?![01])/;
 const arrayIndex = /^(?:0|[1-9][0-9]*)$/;
 
 // The reference tokens of a pointer, unescaped; null when the pointer is malformed.
-export function pointerSegments(pointer: string): string[] | null {
+function pointerSegments(pointer: string): string[] | null {
   if (pointer === "") return [];
   if (!pointer.startsWith("/") || badEscape.test(pointer)) return null;
   return pointer

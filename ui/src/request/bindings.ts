@@ -1,7 +1,8 @@
 // Response bindings: fields of a request's JSON response copied into variables after a send.
-// `computeBindings` reads the values; the function `createApplyBindings` makes writes them into
-// the collection's active environment (or the collection) and, for secret bindings, into the
-// credential store. Both report problems as warning texts and never throw.
+// `computeBindings` reads the values; the apply function that `createApplyBindings` makes from the
+// application's services writes them into the collection's active environment (or the collection)
+// and, for secret bindings, into the credential store. Both report problems as warning texts and
+// never throw.
 import type { ResponseOutput } from "../core/commands";
 import { translate } from "../core/i18n";
 import { variableReferencePrefix, type SecretWriter } from "../core/secrets";
@@ -175,6 +176,35 @@ const targetRemoved = (): BindingReport => ({
   warnings: [translate("Atama hedefi kaldırılmış; değişkenler güncellenmedi.")],
 });
 
+// The write of one update, or the warning that skips it. A secret binding, or a row whose value is
+// in the credential store already, stores the value there under the row's reference or a new one.
+async function rowWrite(
+  { variable, value }: BindingUpdate,
+  binding: ResponseBinding,
+  existing: KeyValueRow | undefined,
+  services: BindingServices,
+  makeId: () => string,
+): Promise<RowWrite | string> {
+  const reference = existing?.secretRef;
+  if (isSecret(binding) || reference) {
+    const secretRef = reference || variableReferencePrefix + makeId();
+    try {
+      await services.setSecret(secretRef, value);
+    } catch (error) {
+      return bindingWarning(variable, failureMessage(error));
+    }
+    return { key: variable, value: "", secretRef };
+  }
+  // Such a text could never be saved: the document would be repaired on its way out.
+  if (!isWellFormedText(value)) {
+    const message = "Değişken atama yalnızca geçerli JSON yanıtlarında kullanılabilir.";
+    return bindingWarning(variable, translate(message));
+  }
+  return { key: variable, value };
+}
+
+// Values go to the credential store one after another; the rows are then merged, in one change,
+// into the target list of the workspace as it is at that moment.
 export function createApplyBindings(services: BindingServices): ApplyBindings {
   const makeId = services.makeId ?? newId;
   return async (response, bindings, collectionId, environmentId, signal) => {
@@ -183,46 +213,28 @@ export function createApplyBindings(services: BindingServices): ApplyBindings {
     const rows = targetRows(services.readWorkspace(), collectionId, environmentId);
     if (rows === undefined) return targetRemoved();
     const enabled = enabledBindings(bindings);
-    const warnings = [...computed.warnings];
-    const written: BindingUpdate[] = [];
+    const report: BindingReport = { updates: [], warnings: [...computed.warnings] };
     const writes: RowWrite[] = [];
     for (const update of computed.updates) {
       if (signal?.aborted) break;
-      const { variable, value } = update;
-      const existing = rows[bindingRowIndex(rows, variable)];
-      const binding = enabled.find((candidate) => candidate.variable === variable)!;
-      const reference = existing?.secretRef;
-      if (isSecret(binding) || reference) {
-        const secretRef = reference || variableReferencePrefix + makeId();
-        try {
-          await services.setSecret(secretRef, value);
-        } catch (error) {
-          warnings.push(bindingWarning(variable, failureMessage(error)));
-          continue;
-        }
-        writes.push({ key: variable, value: "", secretRef });
-      } else if (!isWellFormedText(value)) {
-        // Such a text could never be saved: the document would be repaired on its way out.
-        warnings.push(
-          bindingWarning(
-            variable,
-            translate("Değişken atama yalnızca geçerli JSON yanıtlarında kullanılabilir."),
-          ),
-        );
-        continue;
+      const binding = enabled.find((candidate) => candidate.variable === update.variable)!;
+      const existing = rows[bindingRowIndex(rows, update.variable)];
+      const write = await rowWrite(update, binding, existing, services, makeId);
+      if (typeof write === "string") {
+        report.warnings.push(write);
       } else {
-        writes.push({ key: variable, value });
+        writes.push(write);
+        report.updates.push(update);
       }
-      written.push(update);
     }
     if (signal?.aborted) return emptyReport();
-    if (writes.length === 0) return { updates: written, warnings };
+    if (writes.length === 0) return report;
     if (targetRows(services.readWorkspace(), collectionId, environmentId) === undefined) {
       return targetRemoved();
     }
     services.changeWorkspace((current) =>
       mergeWrites(current, collectionId, environmentId, writes, makeId),
     );
-    return { updates: written, warnings };
+    return report;
   };
 }
