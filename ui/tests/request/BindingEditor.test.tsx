@@ -5,6 +5,7 @@ import type { ResponseOutput } from "../../src/core/commands";
 import type { KeyValueRow } from "../../src/core/workspace";
 import { BindingEditor } from "../../src/request/BindingEditor";
 import type { ResponseBinding } from "../../src/request/bindings";
+import { setInterfaceLanguage } from "../../src/core/i18n";
 import { mount, type, useComponentTests } from "../support/dom";
 import { button, byLabel, byTitle, choose, click } from "../collections/editorDom";
 import { binding, jsonResponse } from "./bindingFixtures";
@@ -211,5 +212,29 @@ describe("the binding list", () => {
     expect(onChange).toHaveBeenLastCalledWith([whole, { ...token, enabled: false }]);
     click(byTitle("all atamasını kaldır"));
     expect(onChange).toHaveBeenLastCalledWith([token]);
+  });
+});
+
+describe("in English", () => {
+  // Every text shown, named or offered: content, labels, titles, placeholders and options.
+  const shownTexts = () => [
+    document.body.textContent ?? "",
+    ...[...document.querySelectorAll("[aria-label], [title], [placeholder]")].flatMap((element) =>
+      ["aria-label", "title", "placeholder"].map((name) => element.getAttribute(name) ?? ""),
+    ),
+  ];
+  const turkishLetters = /[çğıöşüÇĞİÖŞÜ]/;
+
+  it.each<[string, Given, string]>([
+    ["with bindings and a refused name", { bindings: [binding("token", "")] }, "token"],
+    ["without a response", { response: null }, "x"],
+    ["with a response lacking fields", { response: jsonResponse("[]") }, "x"],
+  ])("shows no Turkish text %s", (_, given, name) => {
+    setInterfaceLanguage("en");
+    show(given);
+    type(byLabel("Target variable name"), name);
+    click(button(" Bind and assign value"));
+    for (const text of shownTexts()) expect(text).not.toMatch(turkishLetters);
+    expect(document.body.textContent).toContain("Bind once;");
   });
 });
