@@ -36,6 +36,7 @@ import { ModalHost, type ModalKind } from "./frame/ModalHost";
 import { modalParts } from "./frame/modalParts";
 import { DeleteUndoBar, LoadingScreen, TreeWorking, UpdateOverlay } from "./frame/Overlays";
 import { Rail } from "./frame/Rail";
+import { DynamicValuesDialog } from "./frame/RequestDialogs";
 import { RequestLayout } from "./frame/RequestLayout";
 import { Sidebar } from "./frame/Sidebar";
 import { StatusBar } from "./frame/StatusBar";
@@ -392,6 +393,17 @@ export function AppRoot() {
                   onChange={edit}
                 />
               ),
+              dynamicValues: request && collection && (
+                <DynamicValuesDialog
+                  key={request.id}
+                  workspace={workspace}
+                  collection={collection}
+                  request={request}
+                  edit={edit}
+                  onClose={() => setModal(null)}
+                />
+              ),
+              bindingEditor: null,
               collectionSettings: settingsCollection && (
                 <CollectionSettings
                   key={`${settingsCollection.id}\n${settingsTarget.scope}`}
