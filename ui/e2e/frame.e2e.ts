@@ -148,8 +148,7 @@ describe("Browser preview", () => {
       )
       .toBe(2);
     await page.reload();
-    await page.locator(".request-summary").waitFor();
-    await expect(page.locator(".request-summary strong").textContent()).resolves.toBe(
+    await expect(page.getByLabel("Request name", { exact: true }).inputValue()).resolves.toBe(
       "New request",
     );
     await page.close();
@@ -216,7 +215,7 @@ describe("layers", () => {
     ).resolves.toEqual(["My first requestGET · My workspace"]);
     await page.keyboard.press("Enter");
     await expect(page.locator(".command-palette").count()).resolves.toBe(0);
-    await expect(page.locator(".request-summary strong").textContent()).resolves.toBe(
+    await expect(page.getByLabel("Request name", { exact: true }).inputValue()).resolves.toBe(
       "My first request",
     );
     // The focus goes back to the field that had it.

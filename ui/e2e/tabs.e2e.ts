@@ -17,9 +17,11 @@ async function openWith(document: Workspace) {
 const tab = (page: Page, id: string) => page.locator(`#request-tab-${id}`);
 const focusedTab = (page: Page) => page.evaluate(() => document.activeElement?.id ?? "");
 const selectedTabs = (page: Page) =>
-  page.locator('[role="tab"][aria-selected="true"]').evaluateAll((tabs) => tabs.map((t) => t.id));
+  page
+    .locator('.request-document-tabs [role="tab"][aria-selected="true"]')
+    .evaluateAll((tabs) => tabs.map((t) => t.id));
 const openTabIds = (page: Page) =>
-  page.locator('[role="tab"]').evaluateAll((tabs) => tabs.map((t) => t.id));
+  page.locator('.request-document-tabs [role="tab"]').evaluateAll((tabs) => tabs.map((t) => t.id));
 
 // The tab lists and active request of the last saved document.
 async function lastSaved(page: Page) {
@@ -79,9 +81,9 @@ describe("request tabs", () => {
       .poll(() => page.evaluate(() => document.activeElement?.getAttribute("aria-label")))
       .toBe("Sipariş oluştur sekmesini kapat");
     await page.keyboard.press("Tab");
-    expect(await page.evaluate(() => !!document.activeElement?.closest('[role="tablist"]'))).toBe(
-      false,
-    );
+    expect(
+      await page.evaluate(() => !!document.activeElement?.closest(".request-document-tabs")),
+    ).toBe(false);
     await expect(problems.violations()).resolves.toEqual([]);
     expect(problems.pageErrors).toEqual([]);
     await page.close();

@@ -220,6 +220,22 @@ describe("the keyboard", () => {
   });
 });
 
+describe("the request menu", () => {
+  it("Move… opens the request in the editor's organisation tab", async () => {
+    const page = await openTree();
+    await row(page, "r3").click({ button: "right" });
+    await page.getByRole("menuitem", { name: "Move…" }).click();
+    await expect
+      .poll(() => page.locator('.request-tabs [aria-selected="true"]').textContent())
+      .toBe("Organization");
+    await expect(page.getByLabel("Request name", { exact: true }).inputValue()).resolves.toBe(
+      "Request r3",
+    );
+    await expect(page.getByLabel("Request folder").inputValue()).resolves.toBe("");
+    await page.close();
+  });
+});
+
 describe("the tree's dialogs", () => {
   it("keep the focus inside while Tab and Shift+Tab go round", async () => {
     const page = await openTree();

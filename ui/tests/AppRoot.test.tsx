@@ -201,12 +201,14 @@ describe("AppRoot in the Browser preview", () => {
     await mount();
     vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
     try {
-      const before = container.querySelectorAll(".request-summary").length;
+      const before = container.querySelectorAll(".request-editor").length;
       act(() =>
         [...container.querySelectorAll<HTMLButtonElement>(".sidebar-actions button")][0].click(),
       );
       expect(before).toBe(1);
-      expect(container.querySelector(".request-summary strong")?.textContent).toBe("New request");
+      expect(
+        container.querySelector<HTMLInputElement>('input[aria-label="Request name"]')?.value,
+      ).toBe("New request");
       await act(async () => {
         await vi.advanceTimersByTimeAsync(500);
       });

@@ -69,6 +69,9 @@ describe("randomCharacterList", () => {
     ["custom", "aaa", "Karakter kümesi 2–256 farklı karakter içermeli."],
     ["custom", "", "Karakter kümesi 2–256 farklı karakter içermeli."],
     ["custom", undefined, "Karakter kümesi 2–256 farklı karakter içermeli."],
+    // Stored by hand as something other than text.
+    ["custom", 12345 as unknown as string, "Karakter kümesi 2–256 farklı karakter içermeli."],
+    ["custom", ["a", "b"] as unknown as string, "Karakter kümesi 2–256 farklı karakter içermeli."],
     ["custom", distinct(257), "Karakter kümesi 2–256 farklı karakter içermeli."],
     ["custom", distinct(256), "ok"],
     ["symbols", "ab", "Geçerli bir karakter kümesi seçin."],

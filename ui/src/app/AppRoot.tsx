@@ -12,15 +12,18 @@ import { useTreeActions } from "../collections/useTreeActions";
 import { translate } from "../core/i18n";
 import { normalizePreferences, type Preferences } from "../core/preferences";
 import { firstRunWorkspace, type Workspace } from "../core/workspace";
-import { failureMessage } from "../core/workspaceStore";
+import { failureMessage, saveStatusTexts } from "../core/workspaceStore";
 import { useLanguage } from "../hooks/useLanguage";
 import { useLanguageEffect } from "../hooks/useLanguageEffect";
 import { useTheme } from "../hooks/useTheme";
 import { useWorkspaceStore } from "../hooks/useWorkspaceStore";
+import { RequestEditor } from "../request/editor/RequestEditor";
+import type { RequestTab } from "../request/editor/requestEdits";
 import { VariableSuggestions } from "./completion/VariableSuggestions";
 import { suggestionsFor } from "./completion/activeSuggestions";
 import { ContentArea } from "./frame/ContentArea";
 import { ErrorBanner } from "./frame/ErrorBanner";
+import { editorActions } from "./frame/editorActions";
 import { copyWithToast } from "./frame/feedback";
 import {
   activeCollection,
@@ -33,8 +36,8 @@ import { ModalHost, type ModalKind } from "./frame/ModalHost";
 import { modalParts } from "./frame/modalParts";
 import { DeleteUndoBar, LoadingScreen, TreeWorking, UpdateOverlay } from "./frame/Overlays";
 import { Rail } from "./frame/Rail";
+import { DynamicValuesDialog } from "./frame/RequestDialogs";
 import { RequestLayout } from "./frame/RequestLayout";
-import { RequestSummary } from "./frame/RequestSummary";
 import { Sidebar } from "./frame/Sidebar";
 import { StatusBar } from "./frame/StatusBar";
 import { Toast } from "./frame/Toast";
@@ -54,9 +57,8 @@ import { useOpenSettingsEvent } from "./useOpenSettingsEvent";
 const FlowsPage = lazy(() => import("../pages/FlowsPage"));
 const SettingsPage = lazy(() => import("../pages/SettingsPage"));
 
-// Moving a request through its organisation tab and exporting a collection have no place in the
-// window yet, so the tree's menus leave them out.
-const unavailableTreeActions: ReadonlySet<TreeAction> = new Set<TreeAction>(["move", "export"]);
+// Exporting a collection has no place in the window yet, so the tree's menus leave it out.
+const unavailableTreeActions: ReadonlySet<TreeAction> = new Set<TreeAction>(["export"]);
 
 // The collection and folder the collection settings dialog opens with.
 interface SettingsTarget {
@@ -83,6 +85,7 @@ export function AppRoot() {
   const [paletteOpen, setPaletteOpen] = useState(false);
   const [, setFlowFocus] = useState<FlowFocus | null>(null);
   const [search, setSearch] = useState("");
+  const [requestTab, setRequestTab] = useState<RequestTab>("Params");
   const [settingsTarget, setSettingsTarget] = useState<SettingsTarget>({
     collectionId: "",
     scope: "",
@@ -110,7 +113,7 @@ export function AppRoot() {
     toast: showToast,
     setSearch,
     openCollectionSettings,
-    openOrganisation: () => {},
+    openOrganisation: () => setRequestTab("Organize"),
     copyText: (text) => void copyWithToast(text, showToast),
     exportCollection: () => {},
   });
@@ -305,14 +308,43 @@ export function AppRoot() {
               request ? (
                 <RequestLayout
                   layout={preferences.panelLayout}
-                  panelHeight={preferences.panelHeight}
                   requestPaneRatio={preferences.requestPaneRatio}
                   editor={
-                    <RequestSummary
-                      request={request}
-                      collection={collection}
-                      onVariables={() => setModal("variables")}
-                    />
+                    collection && (
+                      <RequestEditor
+                        request={request}
+                        collection={collection}
+                        collections={workspace.collections}
+                        layout={preferences.panelLayout}
+                        panelHeight={preferences.panelHeight}
+                        saveStatus={
+                          state.saveStatus ? translate(saveStatusTexts[state.saveStatus]) : ""
+                        }
+                        sending={false}
+                        tab={requestTab}
+                        onTab={setRequestTab}
+                        actions={editorActions(
+                          {
+                            edit,
+                            treeAction: (target, action) => void tree.onAction(target, action),
+                            move: tree.onMove,
+                            openModal: setModal,
+                            openCollectionSettings,
+                            send: () => {},
+                            cancel: () => {},
+                            toast: showToast,
+                          },
+                          request,
+                          collection,
+                        )}
+                        slots={{
+                          jsonBodyEditor: null,
+                          uploadPanel: null,
+                          bindingList: null,
+                          elapsed: null,
+                        }}
+                      />
+                    )
                   }
                   response={null}
                   onResize={resize(
@@ -361,6 +393,17 @@ export function AppRoot() {
                   onChange={edit}
                 />
               ),
+              dynamicValues: request && collection && (
+                <DynamicValuesDialog
+                  key={request.id}
+                  workspace={workspace}
+                  collection={collection}
+                  request={request}
+                  edit={edit}
+                  onClose={() => setModal(null)}
+                />
+              ),
+              bindingEditor: null,
               collectionSettings: settingsCollection && (
                 <CollectionSettings
                   key={`${settingsCollection.id}\n${settingsTarget.scope}`}

@@ -53,7 +53,8 @@ export function randomCharacterList(
 ): string[] {
   const key = charset ?? "alphanumeric";
   let source: string;
-  if (key === "custom") source = customAlphabet ?? "";
+  // A stored alphabet that is not text (a hand-edited file) counts as empty.
+  if (key === "custom") source = typeof customAlphabet === "string" ? customAlphabet : "";
   else if (Object.hasOwn(randomCharsets, key))
     source = randomCharsets[key as keyof typeof randomCharsets];
   else fail("Geçerli bir karakter kümesi seçin.");

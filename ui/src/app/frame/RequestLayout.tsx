@@ -4,7 +4,6 @@ import type { PanelLayout } from "../../core/preferences";
 
 export interface RequestLayoutProps {
   layout: PanelLayout;
-  panelHeight: number;
   requestPaneRatio: number;
   editor: ReactNode;
   response: ReactNode;
@@ -17,12 +16,7 @@ export function RequestLayout(props: RequestLayoutProps) {
   const style = { "--request-ratio": `${props.requestPaneRatio * 100}%` } as CSSProperties;
   return (
     <div className={`request-response-layout ${props.layout}`} style={style}>
-      <section
-        className="request-pane request-panel"
-        style={horizontal ? undefined : { height: `${props.panelHeight}px` }}
-      >
-        {props.editor}
-      </section>
+      <section className="request-pane">{props.editor}</section>
       <div
         className="panel-resizer"
         role="separator"

@@ -1,13 +1,16 @@
 import type { ReactNode } from "react";
 import { translate } from "../../core/i18n";
+import { DynamicValuesHeading } from "../../request/DynamicValuesManager";
 import type { ModalKind, ModalParts } from "./ModalHost";
 
 export interface ModalContext {
   requestName: string;
   collectionName: string;
-  // The editors of the "variables" and "collection" dialogs, built by the root.
+  // The editors of the dialogs, built by the root.
   environmentEditor: ReactNode;
   collectionSettings: ReactNode;
+  dynamicValues: ReactNode;
+  bindingEditor: ReactNode;
   onDone(): void;
 }
 
@@ -29,8 +32,13 @@ function footer(note: string, done: string, onDone: () => void) {
 export function modalParts(kind: ModalKind, context: ModalContext): ModalParts {
   switch (kind) {
     case "import":
-    case "dynamic":
       return { heading: null, body: null, footer: null };
+    case "dynamic":
+      return {
+        heading: context.dynamicValues && <DynamicValuesHeading />,
+        body: body(context.dynamicValues),
+        footer: null,
+      };
     case "extract":
       return {
         heading: (
@@ -42,7 +50,7 @@ export function modalParts(kind: ModalKind, context: ModalContext): ModalParts {
             </p>
           </>
         ),
-        body: null,
+        body: body(context.bindingEditor),
         footer: footer("Kurallar ve değişkenler otomatik kaydedilir.", "Tamam ", context.onDone),
       };
     case "collection":
