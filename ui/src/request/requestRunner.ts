@@ -15,19 +15,7 @@ import {
 } from "../core/workspace";
 import { failureMessage } from "../core/workspaceStore";
 import type { RequestInput } from "./assembly";
-
-export interface BindingReport {
-  updates: { variable: string; value: string }[];
-  warnings: string[];
-}
-
-export type ApplyBindings = (
-  response: ResponseOutput,
-  bindings: readonly unknown[] | undefined,
-  collectionId: string,
-  environmentId?: string | null,
-  signal?: AbortSignal,
-) => Promise<BindingReport>;
+import type { ApplyBindings, BindingReport } from "./bindings";
 
 export interface RunnerEffects {
   prepare(request: SavedRequest, variables: KeyValueRow[], auth: Auth): Promise<RequestInput>;

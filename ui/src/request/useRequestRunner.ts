@@ -1,10 +1,6 @@
 import { useEffect, useState, useSyncExternalStore } from "react";
-import {
-  RequestRunner,
-  type ApplyBindings,
-  type RunnerEffects,
-  type RunnerState,
-} from "./requestRunner";
+import type { ApplyBindings } from "./bindings";
+import { RequestRunner, type RunnerEffects, type RunnerState } from "./requestRunner";
 import { desktopRunnerEffects } from "./runnerEffects";
 
 // The window's one request runner: made on the first render, its state followed from then on. When

@@ -3,11 +3,9 @@ import type { RequestContext, ResponseOutput } from "../../src/core/commands";
 import { setInterfaceLanguage } from "../../src/core/i18n";
 import { prepareSend } from "../../src/request/assembly";
 import type { Collection, KeyValueRow, SavedRequest, Workspace } from "../../src/core/workspace";
-import {
-  type ApplyBindings,
-  type BindingReport,
-  RequestRunner,
-} from "../../src/request/requestRunner";
+import type { ApplyBindings, BindingReport } from "../../src/request/bindings";
+import { RequestRunner } from "../../src/request/requestRunner";
+import { bindingHarness } from "./heldStore";
 import { collection as collectionRecord, savedRequest } from "../support/workspaceRecords";
 import { fakeEffects, gate, inputFor, responseFor, type Gate } from "./runnerFakes";
 
@@ -323,5 +321,30 @@ describe("RequestRunner applies bindings", () => {
     leave();
     await run(runner, request("a"));
     expect(listener).toHaveBeenCalledTimes(calls);
+  });
+});
+
+describe("RequestRunner with the application's bindings", () => {
+  it("writes the bound field into the collection after the response", async () => {
+    const binding = { id: "b", pointer: "/token", variable: "token", enabled: true, secret: false };
+    const saved = request("a", { responseBindings: [binding] });
+    const owner = collection({ requests: [saved] });
+    const { holder, apply } = bindingHarness({ ...workspace(), collections: [owner] });
+    const { effects } = fakeEffects();
+    effects.send.mockResolvedValue({
+      status: 200,
+      truncated: false,
+      body: '{"token":"abc"}',
+      headers: [],
+    });
+    const runner = new RequestRunner(apply, effects);
+    await runner.run(holder.workspace, owner, saved);
+    expect(runner.getState().bindingReports.get("a")).toEqual({
+      updates: [{ variable: "token", value: "abc" }],
+      warnings: [],
+    });
+    expect(holder.workspace.collections[0].variables).toEqual([
+      expect.objectContaining({ key: "token", value: "abc", enabled: true }),
+    ]);
   });
 });
