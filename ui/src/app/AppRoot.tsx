@@ -17,7 +17,11 @@ import { useLanguage } from "../hooks/useLanguage";
 import { useLanguageEffect } from "../hooks/useLanguageEffect";
 import { useTheme } from "../hooks/useTheme";
 import { useWorkspaceStore } from "../hooks/useWorkspaceStore";
+import { BindingList } from "../request/BindingList";
+import type { ResponseBinding } from "../request/bindings";
 import { RequestEditor } from "../request/editor/RequestEditor";
+import { updateRequest } from "../request/editor/requestEdits";
+import { UploadPanel } from "../request/UploadPanel";
 import type { RequestTab } from "../request/editor/requestEdits";
 import { VariableSuggestions } from "./completion/VariableSuggestions";
 import { suggestionsFor } from "./completion/activeSuggestions";
@@ -36,7 +40,7 @@ import { ModalHost, type ModalKind } from "./frame/ModalHost";
 import { modalParts } from "./frame/modalParts";
 import { DeleteUndoBar, LoadingScreen, TreeWorking, UpdateOverlay } from "./frame/Overlays";
 import { Rail } from "./frame/Rail";
-import { DynamicValuesDialog } from "./frame/RequestDialogs";
+import { BindingDialog, DynamicValuesDialog } from "./frame/RequestDialogs";
 import { RequestLayout } from "./frame/RequestLayout";
 import { Sidebar } from "./frame/Sidebar";
 import { StatusBar } from "./frame/StatusBar";
@@ -45,6 +49,7 @@ import { TopBar } from "./frame/TopBar";
 import { usePageState } from "./frame/usePageState";
 import { useShortcuts } from "./frame/useShortcuts";
 import { chooseFromPalette, type FlowFocus } from "./frame/paletteChoice";
+import { useRequestSending } from "./frame/useRequestSending";
 import { useToast } from "./frame/useToast";
 import { startPanelResize, type ResizeKey } from "./layout/panelResize";
 import { useSidebarVisibility } from "./layout/useSidebarVisibility";
@@ -97,6 +102,16 @@ export function AppRoot() {
   latestFlow.current = flow;
 
   const edit = store.setWorkspace;
+  const getWorkspace = useCallback(() => store.getState().workspace, [store]);
+  const sending = useRequestSending({
+    getWorkspace,
+    setWorkspace: edit,
+    flowActive: () => latestFlow.current.active,
+    updateApplying: () => isApplying(update),
+    toast: showToast,
+    onEnded: () => {},
+  });
+  const busyId = sending.state.busy?.requestId ?? null;
   useTabNormalForm(state.ready, workspace, edit);
   const openCollectionSettings = (collectionId: string, scope: string) => {
     if (pages.page === "settings") pages.leaveSettings();
@@ -104,9 +119,9 @@ export function AppRoot() {
     setModal("collection");
   };
   const tree = useTreeActions({
-    getWorkspace: () => store.getState().workspace,
+    getWorkspace,
     setWorkspace: edit,
-    busyId: null,
+    busyId,
     settingsShown: pages.page === "settings",
     leaveSettings: pages.leaveSettings,
     showRequests: () => pages.show("requests"),
@@ -146,7 +161,7 @@ export function AppRoot() {
     palette: () => setPaletteOpen((open) => !open),
     closeTab: () => edit((current) => closeTab(current, current.activeId)),
     settings: () => pages.openSettings(),
-    send: () => {},
+    send: sending.send,
     import: openImport,
     closeDialog: () => setModal(null),
   });
@@ -231,7 +246,7 @@ export function AppRoot() {
             <CollectionTree
               collections={workspace.collections}
               activeId={workspace.activeId}
-              busyId={null}
+              busyId={busyId}
               search={search}
               navigationKey={pages.page}
               onSelect={tree.onSelect}
@@ -320,7 +335,7 @@ export function AppRoot() {
                         saveStatus={
                           state.saveStatus ? translate(saveStatusTexts[state.saveStatus]) : ""
                         }
-                        sending={false}
+                        sending={busyId !== null}
                         tab={requestTab}
                         onTab={setRequestTab}
                         actions={editorActions(
@@ -330,8 +345,8 @@ export function AppRoot() {
                             move: tree.onMove,
                             openModal: setModal,
                             openCollectionSettings,
-                            send: () => {},
-                            cancel: () => {},
+                            send: sending.send,
+                            cancel: sending.cancel,
                             toast: showToast,
                           },
                           request,
@@ -339,8 +354,25 @@ export function AppRoot() {
                         )}
                         slots={{
                           jsonBodyEditor: null,
-                          uploadPanel: null,
-                          bindingList: null,
+                          uploadPanel: (
+                            <UploadPanel
+                              request={request}
+                              onChange={(fields) =>
+                                edit((current) => updateRequest(current, request.id, fields))
+                              }
+                              onError={showToast}
+                            />
+                          ),
+                          bindingList: (
+                            <BindingList
+                              bindings={(request.responseBindings ?? []) as ResponseBinding[]}
+                              onChange={(responseBindings) =>
+                                edit((current) =>
+                                  updateRequest(current, request.id, { responseBindings }),
+                                )
+                              }
+                            />
+                          ),
                           elapsed: null,
                         }}
                       />
@@ -403,7 +435,17 @@ export function AppRoot() {
                   onClose={() => setModal(null)}
                 />
               ),
-              bindingEditor: null,
+              bindingEditor: request && collection && (
+                <BindingDialog
+                  key={request.id}
+                  workspace={workspace}
+                  collection={collection}
+                  request={request}
+                  sending={sending}
+                  edit={edit}
+                  toast={showToast}
+                />
+              ),
               collectionSettings: settingsCollection && (
                 <CollectionSettings
                   key={`${settingsCollection.id}\n${settingsTarget.scope}`}

@@ -136,6 +136,13 @@ export class RequestRunner {
     }
   };
 
+  // The report of bindings applied outside a send (a binding added to the kept response).
+  setBindingReport = (requestId: string, report: BindingReport): void => {
+    this.change((state) => ({
+      bindingReports: withEntry(state.bindingReports, requestId, report),
+    }));
+  };
+
   // Stops the running send: before it leaves, nothing is sent; once sent, the native side is asked
   // to cancel and its answer is dropped. A failure of that request reaches the caller.
   cancel = async (): Promise<void> => {
