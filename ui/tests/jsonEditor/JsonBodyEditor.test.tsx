@@ -3,6 +3,7 @@ import { describe, expect, it, vi } from "vitest";
 import { isBusy } from "../../src/core/busy";
 import { JsonBodyEditor, type JsonBodyValue } from "../../src/request/jsonEditor/JsonBodyEditor";
 import type { JsonBodySelection } from "../../src/request/jsonSelection";
+import { largeJsonBody, largeBodyRecords } from "../../bench/largeJsonBody";
 import { fire, mount, pointer, press, type, useComponentTests } from "../support/dom";
 
 useComponentTests();
@@ -266,6 +267,26 @@ describe("the table view", () => {
     expect(field<HTMLTextAreaElement>("İstek gövdesi").value).toBe("[3]");
     openTable();
     expect(button("Geri al").disabled).toBe(true);
+  });
+});
+
+describe("a body at the table's limits", () => {
+  it("draws only the rows near the visible band, with spacers for the rest", () => {
+    renderEditor(largeJsonBody());
+    openTable();
+    const drawn = document.querySelectorAll(".json-row").length;
+    expect(drawn).toBeGreaterThan(20);
+    expect(drawn).toBeLessThan(100);
+    const spacer = document.querySelector<HTMLElement>(
+      'tbody > tr[aria-hidden="true"]:last-child',
+    )!;
+    // Every record is a row of 34 px and six more rows, the note's two lines 18 px higher.
+    const total = 34 * 2 + largeBodyRecords * (7 * 34 + 18);
+    const drawnHeight = [...document.querySelectorAll<HTMLElement>(".json-row")].reduce(
+      (sum, row) => sum + parseFloat(row.style.height),
+      0,
+    );
+    expect(drawnHeight + parseFloat(spacer.style.height)).toBe(total);
   });
 });
 
