@@ -101,28 +101,33 @@ describe("row drags", () => {
     await page.close();
   });
 
-  it("scroll the table while the pointer is held near its bottom edge", async () => {
+  it("scroll the table while the pointer is held near its bottom edge, far enough to drop the row there", async () => {
     const members = Array.from({ length: 200 }, (_, i) => `"m${i}":${i}`).join(",");
     const { page, editor } = await openTable(`{${members}}`);
     const table = editor.locator(".json-table-scroll");
-    // The bottom of the part of the table that can be seen, inside the request panel.
-    const bottom = await table.evaluate((element) =>
-      Math.min(
-        element.getBoundingClientRect().bottom,
-        element.closest(".request-panel")?.getBoundingClientRect().bottom ?? Infinity,
-        window.innerHeight,
-      ),
-    );
+    // The part of the table that can be seen, inside the request panel.
+    const band = await table.evaluate((element) => {
+      const box = element.getBoundingClientRect();
+      const panel = element.closest(".request-panel")?.getBoundingClientRect();
+      return {
+        top: Math.max(box.top, panel?.top ?? 0),
+        bottom: Math.min(box.bottom, panel?.bottom ?? Infinity, window.innerHeight),
+      };
+    });
     const from = await centreOf(editor.getByRole("button", { name: "Reorder m0" }));
     await page.mouse.move(from.x, from.y);
     await page.mouse.down();
     await page.mouse.move(from.x, from.y + 8);
-    await page.mouse.move(from.x, bottom - 10, { steps: 4 });
-    await expect.poll(() => table.evaluate((element) => element.scrollTop)).toBeGreaterThan(40);
-    await page.keyboard.press("Escape");
+    await page.mouse.move(from.x, band.bottom - 10, { steps: 4 });
+    // Well past the rows drawn around the band: the dragged row, scrolled out, keeps the drag.
+    await expect
+      .poll(() => table.evaluate((element) => element.scrollTop), { timeout: 10_000 })
+      .toBeGreaterThan(1200);
+    await page.mouse.move(from.x, (band.top + band.bottom) / 2 + 20, { steps: 3 });
     await page.mouse.up();
-    expect((await keys(editor))[0]).not.toBe(undefined);
-    expect(await editor.getByRole("button", { name: "Undo" }).isDisabled()).toBe(true);
+    const order = Object.keys(JSON.parse(await bodyText(editor)) as object);
+    expect(order.indexOf("m0")).toBeGreaterThan(30);
+    expect(order).toHaveLength(200);
     await page.close();
   });
 });

@@ -2,6 +2,7 @@ import { beforeAll, describe, expect, it } from "vitest";
 import { setInterfaceLanguage } from "../../src/core/i18n";
 import { setEntryEnabled } from "../../src/request/jsonEditor/tableEdits";
 import {
+  drawnPieces,
   jsonRowTops,
   jsonTableRows,
   nextValueRow,
@@ -133,5 +134,24 @@ describe("row menu", () => {
     expect(menu(rows[1], false, true)).toBe(
       "Daralt, İçine alan ekle (off), Gönderimden çıkar (off), Yukarı taşı (off), Aşağı taşı (off), Alanı sil (off)",
     );
+  });
+});
+
+describe("drawn rows", () => {
+  // Five rows of 34 px, the third 18 px higher.
+  const tops = [0, 34, 68, 120, 154, 188];
+  const shape = (pieces: ReturnType<typeof drawnPieces>) =>
+    pieces.map((piece) => ("gap" in piece ? `gap ${piece.gap}` : `row ${piece.row}`)).join(", ");
+
+  it.each<[string, number, number, number[], string]>([
+    ["all of them", 0, 5, [], "row 0, row 1, row 2, row 3, row 4"],
+    ["a middle band", 2, 4, [], "gap 68, row 2, row 3, gap 34"],
+    ["a band and a kept row above it", 3, 5, [0], "row 0, gap 86, row 3, row 4"],
+    ["a band and a kept row below it", 0, 2, [4], "row 0, row 1, gap 86, row 4"],
+    ["a kept row inside the band", 1, 3, [2], "gap 34, row 1, row 2, gap 68"],
+    ["no band, a kept row", 0, 0, [2], "gap 68, row 2, gap 68"],
+    ["no kept row found", 0, 1, [-1], "row 0, gap 154"],
+  ])("draw %s with spacers for the rest", (_, start, end, kept, expected) => {
+    expect(shape(drawnPieces(tops, start, end, kept))).toBe(expected);
   });
 });

@@ -19,7 +19,7 @@ import {
   setEntryKey,
   setScalarText,
 } from "./tableEdits";
-import { jsonRowTops, jsonTableRows, nextValueRow, type JsonRow } from "./tableRows";
+import { drawnPieces, jsonRowTops, jsonTableRows, nextValueRow, type JsonRow } from "./tableRows";
 import { useDragReorder } from "./useDragReorder";
 import type { JsonBodyEditorControl } from "./useJsonBodyEditor";
 import { useVisibleBand } from "./useVisibleBand";
@@ -59,6 +59,12 @@ export function JsonTable({ state, editor, onFold, onDynamicValue }: JsonTablePr
   }, true);
   const band = useVisibleBand(drag.tableRef, bodyRef);
   const { start, end } = visibleRange(tops, band.top, band.height);
+  // The dragged row holds the pointer capture: it stays drawn when it scrolls out of the band.
+  const dragged = useMemo(
+    () =>
+      drag.draggingId === null ? [] : [rows.findIndex((row) => row.entry?.id === drag.draggingId)],
+    [rows, drag.draggingId],
+  );
 
   useLayoutEffect(() => {
     const scroller = drag.tableRef.current;
@@ -150,24 +156,26 @@ export function JsonTable({ state, editor, onFold, onDynamicValue }: JsonTablePr
           </tr>
         </thead>
         <tbody ref={bodyRef}>
-          {start > 0 && <tr aria-hidden="true" style={{ height: tops[start] }} />}
-          {rows.slice(start, end).map((row, offset) => (
-            <JsonTableRow
-              key={row.key}
-              row={row}
-              height={tops[start + offset + 1] - tops[start + offset]}
-              folded={collapsed.has(row.key)}
-              invalid={invalid}
-              dragging={drag.draggingId !== null && drag.draggingId === row.entry?.id}
-              dropEdge={target && target.entryId === row.entry?.id ? target.edge : undefined}
-              actions={actions}
-              drag={drag}
-              menu={menu.bind(row.label, menuItems(row))}
-            />
-          ))}
-          {end < rows.length && (
-            <tr aria-hidden="true" style={{ height: tops[rows.length] - tops[end] }} />
-          )}
+          {drawnPieces(tops, start, end, dragged).map((piece, i) => {
+            if ("gap" in piece) {
+              return <tr key={`gap-${i}`} aria-hidden="true" style={{ height: piece.gap }} />;
+            }
+            const row = rows[piece.row];
+            return (
+              <JsonTableRow
+                key={row.key}
+                row={row}
+                height={tops[piece.row + 1] - tops[piece.row]}
+                folded={collapsed.has(row.key)}
+                invalid={invalid}
+                dragging={drag.draggingId !== null && drag.draggingId === row.entry?.id}
+                dropEdge={target && target.entryId === row.entry?.id ? target.edge : undefined}
+                actions={actions}
+                drag={drag}
+                menu={menu.bind(row.label, menuItems(row))}
+              />
+            );
+          })}
         </tbody>
       </table>
       {menu.menu}

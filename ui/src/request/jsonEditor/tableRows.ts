@@ -114,3 +114,29 @@ export function nextValueRow(rows: readonly JsonRow[], from: number): number {
   }
   return -1;
 }
+
+export type DrawnPiece = { row: number } | { gap: number };
+
+// What the table draws: the rows of [start, end) and the rows that must stay in the document
+// wherever they are (the row being dragged holds the pointer), with spacers of the height of the
+// rows left out between them.
+export function drawnPieces(
+  tops: readonly number[],
+  start: number,
+  end: number,
+  kept: readonly number[],
+): DrawnPiece[] {
+  const count = tops.length - 1;
+  const indexes = new Set<number>();
+  for (let i = start; i < end; i += 1) indexes.add(i);
+  for (const index of kept) if (index >= 0 && index < count) indexes.add(index);
+  const pieces: DrawnPiece[] = [];
+  let next = 0;
+  for (const index of [...indexes].sort((a, b) => a - b)) {
+    if (index > next) pieces.push({ gap: tops[index] - tops[next] });
+    pieces.push({ row: index });
+    next = index + 1;
+  }
+  if (next < count) pieces.push({ gap: tops[count] - tops[next] });
+  return pieces;
+}

@@ -101,7 +101,8 @@ export function useDragReorder(onDrop: ReorderDrop, enabled: boolean): DragReord
           height: window.innerHeight,
         });
         const direction = scrollDirection(pointer.x, pointer.y, box, band);
-        if (direction !== 0 && scrollStep(table, direction)) controller.retarget();
+        if (direction !== 0) scrollStep(table, direction);
+        controller.retarget();
       }
       frame = requestAnimationFrame(step);
     };
