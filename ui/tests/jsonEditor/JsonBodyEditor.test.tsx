@@ -335,12 +335,12 @@ describe("a row drag", () => {
     });
     document.elementFromPoint = (_x: number, y: number) => rows()[Math.floor(y / 34)] ?? null;
   }
+  const at = ([clientX, clientY]: [number, number]) => ({ clientX, clientY, button: 0 });
+  const event = (kind: string, point: [number, number]) =>
+    Object.assign(pointer(kind, at(point)), { pointerId: 1, isPrimary: true });
   const drag = (label: string, path: [number, number][]) => {
     const handle = field<HTMLButtonElement>(`${label} sırala`);
     const [first, ...rest] = path;
-    const at = ([clientX, clientY]: [number, number]) => ({ clientX, clientY, button: 0 });
-    const event = (kind: string, point: [number, number]) =>
-      Object.assign(pointer(kind, at(point)), { pointerId: 1, isPrimary: true });
     fire(handle, event("pointerdown", first));
     for (const point of rest) fire(handle, event("pointermove", point));
     fire(handle, event("pointerup", rest.at(-1) ?? first));
@@ -373,6 +373,25 @@ describe("a row drag", () => {
       [13, 44],
     ]);
     expect(labels()).toEqual(["Kök", "a", "o", "x"]);
+    expect(editor.updates).toEqual([]);
+  });
+
+  it("holds a draft while active, and ends without effect on Escape, which it consumes", () => {
+    const editor = renderEditor('{"a":1,"b":2}');
+    openTable();
+    layOut();
+    const handle = field<HTMLButtonElement>("a sırala");
+    fire(handle, event("pointerdown", [10, 40]));
+    expect(document.activeElement).toBe(handle);
+    expect(isBusy()).toBe(false);
+    fire(handle, event("pointermove", [10, 75]));
+    expect(isBusy()).toBe(true);
+    expect(handle.closest("tr")!.classList.contains("dragging")).toBe(true);
+    expect(field("b anahtarı").closest("tr")!.classList.contains("drop-before")).toBe(true);
+    expect(press(handle, "Escape").defaultPrevented).toBe(true);
+    expect(isBusy()).toBe(false);
+    fire(handle, event("pointerup", [10, 75]));
+    expect(labels()).toEqual(["Kök", "a", "b"]);
     expect(editor.updates).toEqual([]);
   });
 });
