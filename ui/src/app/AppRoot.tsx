@@ -20,7 +20,8 @@ import { useWorkspaceStore } from "../hooks/useWorkspaceStore";
 import { BindingList } from "../request/BindingList";
 import type { ResponseBinding } from "../request/bindings";
 import { RequestEditor } from "../request/editor/RequestEditor";
-import { updateRequest } from "../request/editor/requestEdits";
+import { updateRequest, updateRequestWith } from "../request/editor/requestEdits";
+import { JsonBodyEditor } from "../request/jsonEditor/JsonBodyEditor";
 import { UploadPanel } from "../request/UploadPanel";
 import type { RequestTab } from "../request/editor/requestEdits";
 import { VariableSuggestions } from "./completion/VariableSuggestions";
@@ -65,6 +66,11 @@ const SettingsPage = lazy(() => import("../pages/SettingsPage"));
 // Exporting a collection has no place in the window yet, so the tree's menus leave it out.
 const unavailableTreeActions: ReadonlySet<TreeAction> = new Set<TreeAction>(["export"]);
 
+interface DynamicField {
+  text: string;
+  insert(reference: string): void;
+}
+
 // The collection and folder the collection settings dialog opens with.
 interface SettingsTarget {
   collectionId: string;
@@ -91,6 +97,12 @@ export function AppRoot() {
   const [, setFlowFocus] = useState<FlowFocus | null>(null);
   const [search, setSearch] = useState("");
   const [requestTab, setRequestTab] = useState<RequestTab>("Params");
+  // The field the dynamic values dialog was opened from, if any: its text and what sets it.
+  const [dynamicField, setDynamicField] = useState<DynamicField | null>(null);
+  const openModal = (kind: ModalKind) => {
+    if (kind === "dynamic") setDynamicField(null);
+    setModal(kind);
+  };
   const [settingsTarget, setSettingsTarget] = useState<SettingsTarget>({
     collectionId: "",
     scope: "",
@@ -343,7 +355,7 @@ export function AppRoot() {
                             edit,
                             treeAction: (target, action) => void tree.onAction(target, action),
                             move: tree.onMove,
-                            openModal: setModal,
+                            openModal,
                             openCollectionSettings,
                             send: sending.send,
                             cancel: sending.cancel,
@@ -353,7 +365,27 @@ export function AppRoot() {
                           collection,
                         )}
                         slots={{
-                          jsonBodyEditor: null,
+                          jsonBodyEditor: (
+                            <JsonBodyEditor
+                              key={request.id}
+                              body={request.body}
+                              selection={request.jsonBodySelection}
+                              onChange={(change) =>
+                                edit((current) =>
+                                  updateRequestWith(current, request.id, (latest) =>
+                                    change({
+                                      body: latest.body,
+                                      jsonBodySelection: latest.jsonBodySelection,
+                                    }),
+                                  ),
+                                )
+                              }
+                              onDynamicValue={(text, insert) => {
+                                setDynamicField({ text, insert });
+                                setModal("dynamic");
+                              }}
+                            />
+                          ),
                           uploadPanel: (
                             <UploadPanel
                               request={request}
@@ -432,6 +464,8 @@ export function AppRoot() {
                   collection={collection}
                   request={request}
                   edit={edit}
+                  initialReference={dynamicField?.text}
+                  onInsert={dynamicField?.insert}
                   onClose={() => setModal(null)}
                 />
               ),

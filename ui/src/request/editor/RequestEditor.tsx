@@ -207,7 +207,12 @@ export function RequestEditor(props: RequestEditorProps) {
                 onClick={() => props.onTab(tab)}
               >
                 {tabLabel(tab)}
-                {badge && <span className="badge">{badge}</span>}
+                {badge && (
+                  // The body's dot only repeats what the Body tab shows; counts are read out.
+                  <span className="badge" aria-hidden={badge === "•" ? true : undefined}>
+                    {badge}
+                  </span>
+                )}
               </button>
             );
           })}

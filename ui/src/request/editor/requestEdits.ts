@@ -20,6 +20,15 @@ export function updateRequest(
   requestId: string,
   changes: RequestChanges,
 ): Workspace {
+  return updateRequestWith(workspace, requestId, () => changes);
+}
+
+// The same, with the changes computed from the request as it is when the edit lands.
+export function updateRequestWith(
+  workspace: Workspace,
+  requestId: string,
+  change: (request: SavedRequest) => RequestChanges,
+): Workspace {
   const index = workspace.collections.findIndex((collection) =>
     collection.requests.some((request) => request.id === requestId),
   );
@@ -29,7 +38,7 @@ export function updateRequest(
   collections[index] = {
     ...collection,
     requests: collection.requests.map((request) =>
-      request.id === requestId ? { ...request, ...changes } : request,
+      request.id === requestId ? { ...request, ...change(request) } : request,
     ),
   };
   return { ...workspace, collections };
