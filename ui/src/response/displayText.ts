@@ -1,7 +1,8 @@
 // What the body view shows: the body as received ("raw"), or JSON written again with two-space
 // indentation ("pretty"), falling back to the body as received when it does not read as JSON
 // within the response limits.
-import { parseJsonTree, responseJsonLimits, serializeJsonTree } from "../request/jsonTree";
+import { responseJsonLimits } from "../request/jsonTree";
+import { prettyJson } from "./prettyJson";
 
 export type BodyView = "pretty" | "raw";
 
@@ -16,12 +17,7 @@ let lastPretty = "";
 // reuses the last result.
 export function prettyText(body: string): string {
   if (body === lastBody) return lastPretty;
-  let pretty: string;
-  try {
-    pretty = serializeJsonTree(parseJsonTree(body, responseJsonLimits));
-  } catch {
-    pretty = body;
-  }
+  const pretty = prettyJson(body, responseJsonLimits) ?? body;
   lastBody = body;
   lastPretty = pretty;
   return pretty;

@@ -48,7 +48,6 @@ function percentDecoded(text: string): string {
 // Nothing is left of a name that is empty or only points at a folder.
 export function safeFileName(declared: string): string | null {
   const base = percentDecoded(declared).split(/[/\\]/).pop() ?? "";
-  // eslint-disable-next-line no-control-regex
   const cleaned = base.replace(/[\u0000-\u001f:]/g, "-").trim();
   const name = cutAtCodePoint(cleaned, fileNameLimit);
   return name === "" || name === "." || name === ".." ? null : name;
