@@ -1,7 +1,7 @@
 import type { MenuItem } from "../app/menus/actionIcons";
 import { useContextMenu } from "../app/menus/useContextMenu";
 import { translate, uiLocale } from "../core/i18n";
-import { outcome, recordedAt } from "./historyList";
+import { outcome, recordedAt } from "./historyPaging";
 import type { HistorySummary } from "./historyRecords";
 
 export interface HistoryListProps {

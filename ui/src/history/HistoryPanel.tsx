@@ -8,7 +8,7 @@ import { useLanguage } from "../hooks/useLanguage";
 import { copyText, systemClipboard } from "../response/responseActions";
 import "../styles/history.css";
 import { HistoryDetail } from "./HistoryDetail";
-import { latestOnly } from "./historyList";
+import { latestOnly } from "./historyPaging";
 import { HistoryList } from "./HistoryList";
 import { readEntry, type HistoryEntry, type HistorySummary } from "./historyRecords";
 import { requestFromHistory } from "./requestFromHistory";
@@ -91,10 +91,7 @@ export function HistoryPanel({ collectionId, onBack, onOpenAsRequest }: HistoryP
           <Clock size={17} aria-hidden="true" />
           {translate(" Gönderim geçmişi")}
         </h1>
-        <select
-          value={scope}
-          onChange={(event) => changeScope(event.target.value as HistoryScope)}
-        >
+        <select value={scope} onChange={(event) => changeScope(event.target.value as HistoryScope)}>
           <option value="all">{translate("Tüm koleksiyonlar")}</option>
           <option value="collection">{translate("Bu koleksiyon")}</option>
         </select>

@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { listHistory } from "../core/commands";
 import { failureMessage } from "../core/workspaceStore";
-import { latestOnly, mayHaveMore, mergePage } from "./historyList";
+import { latestOnly, mayHaveMore, mergePage } from "./historyPaging";
 import { readSummary, type HistorySummary } from "./historyRecords";
 
 export type HistoryScope = "all" | "collection";

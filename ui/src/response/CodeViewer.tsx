@@ -15,7 +15,15 @@ import { useLanguage } from "../hooks/useLanguage";
 import "../styles/response.css";
 import { highlightJsonLine } from "./highlight";
 import { copyText, systemClipboard } from "./responseActions";
-import { filterLines, rowHeight, viewerLines, visibleRows, type ViewerLine } from "./viewerLines";
+import {
+  filterLines,
+  lineWindow,
+  longLineLimit,
+  rowHeight,
+  viewerLines,
+  visibleRows,
+  type ViewerLine,
+} from "./viewerLines";
 
 export interface CodeViewerProps {
   text: string;
@@ -23,42 +31,94 @@ export interface CodeViewerProps {
 }
 
 const initialViewportHeight = 400;
+const initialViewportWidth = 800;
+const fallbackCharacterWidth = 7.2;
 const copyFailure = "Panoya kopyalanamadı. Klavye kısayolunu kullanabilirsin.";
 
-function CodeLine({ line, index }: { line: ViewerLine; index: number }) {
+// The part of a long line in view, placed where it stands in the whole line: the line keeps its
+// full width (in character widths of the monospace font) for the horizontal scroll.
+interface Horizontal {
+  scrollLeft: number;
+  width: number;
+  characterWidth: number;
+}
+
+function LongLineText({ text, horizontal }: { text: string; horizontal: Horizontal }) {
+  const { start, end } = lineWindow(
+    text,
+    horizontal.scrollLeft,
+    horizontal.width,
+    horizontal.characterWidth,
+  );
+  return (
+    <code className="code-long" style={{ width: `${text.length}ch`, paddingLeft: `${start}ch` }}>
+      {text.slice(start, end)}
+    </code>
+  );
+}
+
+function CodeLine({
+  line,
+  index,
+  horizontal,
+}: {
+  line: ViewerLine;
+  index: number;
+  horizontal: Horizontal;
+}) {
   return (
     <div className="code-line" style={{ top: index * rowHeight }}>
       <span className="code-line-number">{line.number}</span>
-      <code>
-        {line.text === ""
-          ? " "
-          : highlightJsonLine(line.text).map((piece, at) =>
-              piece.style ? (
-                <span key={at} className={piece.style}>
-                  {piece.text}
-                </span>
-              ) : (
-                piece.text
-              ),
-            )}
-      </code>
+      {line.text.length > longLineLimit ? (
+        <LongLineText text={line.text} horizontal={horizontal} />
+      ) : (
+        <code>
+          {line.text === ""
+            ? " "
+            : highlightJsonLine(line.text).map((piece, at) =>
+                piece.style ? (
+                  <span key={at} className={piece.style}>
+                    {piece.text}
+                  </span>
+                ) : (
+                  piece.text
+                ),
+              )}
+        </code>
+      )}
     </div>
   );
 }
 
-// The element's height, following its real size; 400 pixels until it is known.
-function useViewportHeight(element: React.RefObject<HTMLElement | null>): number {
-  const [height, setHeight] = useState(initialViewportHeight);
+// The element's size, following its real size; 400 pixels high until it is known.
+function useViewportSize(element: React.RefObject<HTMLElement | null>) {
+  const [size, setSize] = useState({ width: initialViewportWidth, height: initialViewportHeight });
   useEffect(() => {
     const target = element.current;
     if (!target || typeof ResizeObserver === "undefined") return;
     const observer = new ResizeObserver(() => {
-      if (target.clientHeight > 0) setHeight(target.clientHeight);
+      if (target.clientHeight > 0) {
+        setSize({ width: target.clientWidth, height: target.clientHeight });
+      }
     });
     observer.observe(target);
     return () => observer.disconnect();
   }, [element]);
-  return height;
+  return size;
+}
+
+// The width of one character of the viewer's monospace font, in pixels.
+function useCharacterWidth(element: React.RefObject<HTMLElement | null>): number {
+  const [width, setWidth] = useState(fallbackCharacterWidth);
+  useLayoutEffect(() => {
+    const probe = document.createElement("span");
+    probe.style.cssText = "position:absolute;visibility:hidden;width:100ch";
+    element.current?.append(probe);
+    const measured = probe.getBoundingClientRect().width / 100;
+    probe.remove();
+    if (measured > 0) setWidth(measured);
+  }, [element]);
+  return width;
 }
 
 // A text shown as numbered, coloured lines, filtered by the search text; only the rows in view
@@ -69,22 +129,34 @@ export function CodeViewer({ text, search = "" }: CodeViewerProps) {
   const lines = useMemo(() => viewerLines(text), [text]);
   const kept = useMemo(() => filterLines(lines, deferredSearch), [lines, deferredSearch]);
   const scroller = useRef<HTMLDivElement>(null);
-  const viewportHeight = useViewportHeight(scroller);
+  const viewport = useViewportSize(scroller);
+  const characterWidth = useCharacterWidth(scroller);
   const [scrollTop, setScrollTop] = useState(0);
+  const [scrollLeft, setScrollLeft] = useState(0);
   const [copyFailed, setCopyFailed] = useState(false);
   const menu = useContextMenu();
 
   useLayoutEffect(() => {
     if (scroller.current) scroller.current.scrollTop = 0;
     setScrollTop(0);
+    setScrollLeft(0);
   }, [text, deferredSearch]);
 
-  const { start, end } = visibleRows(scrollTop, viewportHeight, kept.length);
-  // Scrolling within the same rows builds nothing again.
+  const { start, end } = visibleRows(scrollTop, viewport.height, kept.length);
+  const built = kept.slice(start, end);
+  const longLine = built.find((line) => line.text.length > longLineLimit);
+  const horizontal = { scrollLeft, width: viewport.width, characterWidth };
+  // Scrolling within the same rows, or within the laid-out part of the long lines, builds
+  // nothing again.
   const onScroll = () => {
     const top = scroller.current?.scrollTop ?? 0;
-    const next = visibleRows(top, viewportHeight, kept.length);
+    const left = scroller.current?.scrollLeft ?? 0;
+    const next = visibleRows(top, viewport.height, kept.length);
     if (next.start !== start || next.end !== end) setScrollTop(top);
+    if (longLine === undefined) return;
+    const part = lineWindow(longLine.text, left, viewport.width, characterWidth);
+    const shown = lineWindow(longLine.text, scrollLeft, viewport.width, characterWidth);
+    if (part.start !== shown.start || part.end !== shown.end) setScrollLeft(left);
   };
 
   const copy = async (value: string) => {
@@ -133,8 +205,13 @@ export function CodeViewer({ text, search = "" }: CodeViewerProps) {
           <p className="hint code-empty">{translate("Eşleşen satır yok.")}</p>
         ) : (
           <div className="code-lines" style={{ height: kept.length * rowHeight }}>
-            {kept.slice(start, end).map((line, offset) => (
-              <CodeLine key={line.number} line={line} index={start + offset} />
+            {built.map((line, offset) => (
+              <CodeLine
+                key={line.number}
+                line={line}
+                index={start + offset}
+                horizontal={horizontal}
+              />
             ))}
           </div>
         )}

@@ -62,3 +62,31 @@ export function visibleRows(
   const start = Math.min(Math.max(0, first), count);
   return { start, end: Math.min(Math.max(start, last), count) };
 }
+
+// Lines longer than this are laid out only around the part in view: a line of a million
+// characters laid out whole holds the window for a second.
+export const longLineLimit = 4_000;
+const lineBlock = 1_024;
+
+// The characters of a long line to lay out, [start, end), for a horizontal scroll position: the
+// ones in view and a block on each side, in whole blocks so that small scrolls change nothing,
+// and never between the two halves of a surrogate pair.
+export function lineWindow(
+  text: string,
+  scrollLeft: number,
+  viewportWidth: number,
+  characterWidth: number,
+): { start: number; end: number } {
+  const first = Math.floor(scrollLeft / characterWidth / lineBlock) * lineBlock - lineBlock;
+  const last =
+    Math.ceil((scrollLeft + viewportWidth) / characterWidth / lineBlock) * lineBlock + lineBlock;
+  let start = Math.min(Math.max(0, first), text.length);
+  let end = Math.min(Math.max(start, last), text.length);
+  if (start > 0 && isLowSurrogate(text.charCodeAt(start))) start -= 1;
+  if (end < text.length && isLowSurrogate(text.charCodeAt(end))) end += 1;
+  return { start, end };
+}
+
+function isLowSurrogate(code: number): boolean {
+  return code >= 0xdc00 && code <= 0xdfff;
+}

@@ -1,7 +1,7 @@
 // A recorded history for the History page tests: entries newest first, served page by page.
 // Each list call waits until the test answers it, so answers can arrive in any order.
 import { vi } from "vitest";
-import { historyPageSize } from "../../src/history/historyList";
+import { historyPageSize } from "../../src/history/historyPaging";
 
 export interface StoredEntry {
   id: string;

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { setInterfaceLanguage } from "../../src/core/i18n";
-import { latestOnly, mayHaveMore, mergePage, outcome } from "../../src/history/historyList";
+import { latestOnly, mayHaveMore, mergePage, outcome } from "../../src/history/historyPaging";
 import { readEntry, readSummary, type HistorySummary } from "../../src/history/historyRecords";
 import { requestFromHistory } from "../../src/history/requestFromHistory";
 

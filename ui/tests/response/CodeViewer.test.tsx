@@ -59,6 +59,23 @@ describe("CodeViewer", () => {
     expect(rows()[0].number).toBe(1);
   });
 
+  it("lays out a long line only around the part in view, at its place in the line", () => {
+    const line = Array.from({ length: 20_000 }, (_, i) => String(i % 10).repeat(10)).join("");
+    const { container } = mount(<CodeViewer text={`{}\n${line}`} />);
+    const scroller = container.querySelector(".code-viewer")!;
+    const long = () => container.querySelector<HTMLElement>(".code-long")!;
+    expect(long().style.width).toBe("200000ch");
+    expect(long().style.paddingLeft).toBe("0ch");
+    expect(long().textContent).toBe(line.slice(0, long().textContent!.length));
+    expect(long().textContent!.length).toBeLessThan(10_000);
+    Object.defineProperty(scroller, "scrollLeft", { value: 500_000, configurable: true });
+    fire(scroller, new Event("scroll"));
+    const start = Number(long().style.paddingLeft.replace("ch", ""));
+    expect(start).toBeGreaterThan(60_000);
+    expect(start * 7.2).toBeLessThanOrEqual(500_000);
+    expect(long().textContent).toBe(line.slice(start, start + long().textContent!.length));
+  });
+
   it("colours the pieces of a line and shows a blank for an empty line", () => {
     mount(<CodeViewer text={'"a": true\n'} />);
     const [first, second] = document.querySelectorAll(".code-line code");

@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import { displayText, elapsedSeconds, kilobytes } from "../../src/response/displayText";
 import { highlightJsonLine } from "../../src/response/highlight";
 import { cutAtCodePoint } from "../../src/response/textCut";
-import { filterLines, viewerLines, visibleRows } from "../../src/response/viewerLines";
+import { filterLines, lineWindow, viewerLines, visibleRows } from "../../src/response/viewerLines";
 
 describe("display text", () => {
   it.each([
@@ -156,5 +156,27 @@ describe("highlightJsonLine", () => {
         .map((piece) => piece.text)
         .join(""),
     ).toBe(line);
+  });
+});
+
+describe("lineWindow", () => {
+  const line = "a".repeat(100_000);
+
+  it.each([
+    ["at the start", 0, 1000, 10, { start: 0, end: 2048 }],
+    ["further right", 50_000, 1000, 10, { start: 3072, end: 6144 }],
+    ["within the same block", 50_200, 1000, 10, { start: 3072, end: 6144 }],
+    ["at the end", 999_000, 1000, 10, { start: 98_304, end: 100_000 }],
+  ])("lays out the part in view and a block each side %s", (_, left, width, char, part) => {
+    expect(lineWindow(line, left, width, char)).toEqual(part);
+  });
+
+  it("never splits a surrogate pair", () => {
+    const text = `${"a".repeat(1023)}😀${"b".repeat(5000)}`;
+    // Without care the window would start at 1024, the second half of the pair.
+    const part = lineWindow(text, 2048 * 10, 1000, 10);
+    expect(part.start).toBe(1023);
+    const end = lineWindow(`${"c".repeat(2047)}😀${"d".repeat(5000)}`, 0, 10, 10);
+    expect(end.end).toBe(2049);
   });
 });
