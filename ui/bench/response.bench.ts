@@ -190,12 +190,20 @@ describe("response pane and History page", () => {
         16,
       );
     }
-    await page.evaluate(makeResponse, "lines");
-    await arrivalToPaint(page, 9);
-    // The pretty text of this body is over 50,000 lines: the viewer lays out the first 50,000.
+    // A text body of 60,000 short lines: the viewer lays out the first 50,000.
+    await page.evaluate(() => {
+      const w = window as unknown as { __body: object };
+      const body = Array.from({ length: 60_000 }, (_, i) => `line ${i} value ${i % 97}`).join("\n");
+      w.__body = { ...w.__body, body, size: body.length, contentType: "text/plain" };
+    });
+    await arrivalToPaint(page, 0);
+    const laidOut = await page.evaluate(
+      () => document.querySelector<HTMLElement>(".code-lines")!.getBoundingClientRect().height,
+    );
+    if (laidOut !== 50_000 * 20) throw new Error(`expected 50,000 lines, not ${laidOut / 20}`);
     report(
       "search over 50,000 lines, keystroke to painted",
-      await searchToPaint(page, "item 4"),
+      await searchToPaint(page, "line 4"),
       50,
     );
 
