@@ -1,11 +1,10 @@
 import { ArrowLeft, Clock, RefreshCw, Trash2 } from "lucide-react";
-import { useState } from "react";
+import { useState, type ReactNode } from "react";
 import { clearHistory, readHistory } from "../core/commands";
 import { translate } from "../core/i18n";
 import type { SavedRequest } from "../core/workspace";
 import { failureMessage } from "../core/workspaceStore";
 import { useLanguage } from "../hooks/useLanguage";
-import { copyText, systemClipboard } from "../response/responseActions";
 import "../styles/history.css";
 import { HistoryDetail } from "./HistoryDetail";
 import { latestOnly } from "./historyPaging";
@@ -24,7 +23,20 @@ export interface HistoryPanelProps {
 }
 
 const clearQuestion = "Kalıcı gönderim geçmişi silinsin mi? Bu işlem geri alınamaz.";
-const clipboardRefusal = "Panoya erişilemedi. Metni seçip kopyalayabilirsiniz.";
+
+function IconButton(props: { label: string; onClick(): void; children: ReactNode }) {
+  return (
+    <button
+      type="button"
+      className="icon"
+      title={translate(props.label)}
+      aria-label={translate(props.label)}
+      onClick={props.onClick}
+    >
+      {props.children}
+    </button>
+  );
+}
 
 // The History page: recorded sends page by page, one entry in full, clearing, and reopening an
 // entry as a new request.
@@ -61,7 +73,11 @@ export function HistoryPanel({ collectionId, onBack, onOpenAsRequest }: HistoryP
     }
   };
   const copyUrl = async (summary: HistorySummary) => {
-    if (!(await copyText(summary.url, systemClipboard()))) setError(clipboardRefusal);
+    try {
+      await navigator.clipboard.writeText(summary.url);
+    } catch (failure) {
+      setError(failureMessage(failure));
+    }
   };
   const changeScope = (next: HistoryScope) => {
     reads.begin();
@@ -95,24 +111,12 @@ export function HistoryPanel({ collectionId, onBack, onOpenAsRequest }: HistoryP
           <option value="all">{translate("Tüm koleksiyonlar")}</option>
           <option value="collection">{translate("Bu koleksiyon")}</option>
         </select>
-        <button
-          type="button"
-          className="icon"
-          title={translate("Geçmişi yenile")}
-          aria-label={translate("Geçmişi yenile")}
-          onClick={() => pages.load(0)}
-        >
+        <IconButton label="Geçmişi yenile" onClick={() => pages.load(0)}>
           <RefreshCw size={15} aria-hidden="true" />
-        </button>
-        <button
-          type="button"
-          className="icon"
-          title={translate("Geçmişi temizle")}
-          aria-label={translate("Geçmişi temizle")}
-          onClick={() => void clear()}
-        >
+        </IconButton>
+        <IconButton label="Geçmişi temizle" onClick={() => void clear()}>
           <Trash2 size={15} aria-hidden="true" />
-        </button>
+        </IconButton>
       </div>
       <p className="hint history-hint">
         {translate(

@@ -281,8 +281,8 @@ describe("HistoryPanel entries", () => {
   });
 
   it.each([
-    ["granted", true, ""],
-    ["refused", false, "Panoya erişilemedi. Metni seçip kopyalayabilirsiniz."],
+    ["granted", true, /^$/],
+    ["refused", false, /Write permission denied\./],
   ])("copies an entry's URL from its menu when the clipboard is %s", async (_, granted, shown) => {
     const clipboard = installClipboard(granted);
     await loaded();
@@ -290,7 +290,7 @@ describe("HistoryPanel entries", () => {
     const copy = [...document.querySelectorAll<HTMLButtonElement>('[role="menuitem"]')][2];
     await click(copy);
     expect(clipboard.written).toEqual(granted ? ["https://api.test/items/2"] : []);
-    expect(banner()).toBe(shown);
+    expect(banner()).toMatch(shown);
   });
 });
 
