@@ -23,6 +23,10 @@ import { RequestEditor } from "../request/editor/RequestEditor";
 import { updateRequest, updateRequestWith } from "../request/editor/requestEdits";
 import { JsonBodyEditor } from "../request/jsonEditor/JsonBodyEditor";
 import { UploadPanel } from "../request/UploadPanel";
+import { ElapsedTicker } from "../response/ElapsedTicker";
+import { ResponsePane } from "../response/ResponsePane";
+import { initialResponseViewState, type ResponseViewState } from "../response/viewState";
+import { HistoryPanel } from "../history/HistoryPanel";
 import type { RequestTab } from "../request/editor/requestEdits";
 import { VariableSuggestions } from "./completion/VariableSuggestions";
 import { suggestionsFor } from "./completion/activeSuggestions";
@@ -34,6 +38,7 @@ import {
   activeCollection,
   activeRequest,
   addCollection,
+  addRequest,
   addRequestToActive,
   setActiveEnvironment,
 } from "./frame/frameEdits";
@@ -97,6 +102,7 @@ export function AppRoot() {
   const [, setFlowFocus] = useState<FlowFocus | null>(null);
   const [search, setSearch] = useState("");
   const [requestTab, setRequestTab] = useState<RequestTab>("Params");
+  const [responseView, setResponseView] = useState<ResponseViewState>(initialResponseViewState);
   // The field the dynamic values dialog was opened from, if any: its text and what sets it.
   const [dynamicField, setDynamicField] = useState<DynamicField | null>(null);
   const openModal = (kind: ModalKind) => {
@@ -121,7 +127,7 @@ export function AppRoot() {
     flowActive: () => latestFlow.current.active,
     updateApplying: () => isApplying(update),
     toast: showToast,
-    onEnded: () => {},
+    onEnded: () => setResponseView((view) => ({ ...view, tab: "body" })),
   });
   const busyId = sending.state.busy?.requestId ?? null;
   useTabNormalForm(state.ready, workspace, edit);
@@ -330,7 +336,19 @@ export function AppRoot() {
           <ContentArea
             hidden={pages.page === "settings" || pages.page === "flows"}
             historyShown={pages.displayed === "history"}
-            history={null}
+            history={
+              <HistoryPanel
+                collectionId={collection?.id}
+                onBack={() => pages.show("requests")}
+                onOpenAsRequest={(opened, collectionId) => {
+                  edit((current) => addRequest(current, opened, collectionId));
+                  pages.show("requests");
+                  showToast(
+                    "Gönderim yeni istek olarak açıldı; gizli değerleri ve dosyaları kontrol edin.",
+                  );
+                }}
+              />
+            }
             requestLayout={
               request ? (
                 <RequestLayout
@@ -405,12 +423,26 @@ export function AppRoot() {
                               }
                             />
                           ),
-                          elapsed: null,
+                          elapsed: sending.state.busy && (
+                            <ElapsedTicker key={sending.state.busy.id} />
+                          ),
                         }}
                       />
                     )
                   }
-                  response={null}
+                  response={
+                    <ResponsePane
+                      response={sending.state.responses.get(request.id) ?? null}
+                      error={sending.state.errors.get(request.id) ?? ""}
+                      bindingReport={sending.state.bindingReports.get(request.id) ?? null}
+                      busy={busyId === request.id}
+                      anySending={busyId !== null}
+                      viewState={responseView}
+                      onViewState={setResponseView}
+                      onBind={() => openModal("extract")}
+                      toast={showToast}
+                    />
+                  }
                   onResize={resize(
                     preferences.panelLayout === "horizontal" ? "requestPaneRatio" : "panelHeight",
                   )}

@@ -41,9 +41,20 @@ function replaceCollection(
 // A new request at the end of the active collection (or the first one), made active. Without any
 // collection nothing changes.
 export function addRequestToActive(workspace: Workspace): Workspace {
-  const target = activeCollection(workspace);
+  return addRequest(workspace, newRequest());
+}
+
+// `request` at the end of the collection with the id, or of the active (or first) one when that
+// collection is gone, made active. Without any collection nothing changes.
+export function addRequest(
+  workspace: Workspace,
+  request: SavedRequest,
+  collectionId?: string,
+): Workspace {
+  const target =
+    workspace.collections.find((collection) => collection.id === collectionId) ??
+    activeCollection(workspace);
   if (!target) return workspace;
-  const request = newRequest();
   const next = replaceCollection(workspace, target.id, (collection) => ({
     ...collection,
     requests: [...collection.requests, request],
