@@ -12,19 +12,11 @@ import { useTreeActions } from "../collections/useTreeActions";
 import { translate } from "../core/i18n";
 import { normalizePreferences, type Preferences } from "../core/preferences";
 import { firstRunWorkspace, type Workspace } from "../core/workspace";
-import { failureMessage, saveStatusTexts } from "../core/workspaceStore";
+import { failureMessage } from "../core/workspaceStore";
 import { useLanguage } from "../hooks/useLanguage";
 import { useLanguageEffect } from "../hooks/useLanguageEffect";
 import { useTheme } from "../hooks/useTheme";
 import { useWorkspaceStore } from "../hooks/useWorkspaceStore";
-import { BindingList } from "../request/BindingList";
-import type { ResponseBinding } from "../request/bindings";
-import { RequestEditor } from "../request/editor/RequestEditor";
-import { updateRequest, updateRequestWith } from "../request/editor/requestEdits";
-import { JsonBodyEditor } from "../request/jsonEditor/JsonBodyEditor";
-import { UploadPanel } from "../request/UploadPanel";
-import { ElapsedTicker } from "../response/ElapsedTicker";
-import { ResponsePane } from "../response/ResponsePane";
 import { initialResponseViewState, type ResponseViewState } from "../response/viewState";
 import { HistoryPanel } from "../history/HistoryPanel";
 import type { RequestTab } from "../request/editor/requestEdits";
@@ -32,7 +24,7 @@ import { VariableSuggestions } from "./completion/VariableSuggestions";
 import { suggestionsFor } from "./completion/activeSuggestions";
 import { ContentArea } from "./frame/ContentArea";
 import { ErrorBanner } from "./frame/ErrorBanner";
-import { editorActions } from "./frame/editorActions";
+import { ActiveRequestView, type DynamicField } from "./frame/ActiveRequestView";
 import { copyWithToast } from "./frame/feedback";
 import {
   activeCollection,
@@ -47,7 +39,6 @@ import { modalParts } from "./frame/modalParts";
 import { DeleteUndoBar, LoadingScreen, TreeWorking, UpdateOverlay } from "./frame/Overlays";
 import { Rail } from "./frame/Rail";
 import { BindingDialog, DynamicValuesDialog } from "./frame/RequestDialogs";
-import { RequestLayout } from "./frame/RequestLayout";
 import { Sidebar } from "./frame/Sidebar";
 import { StatusBar } from "./frame/StatusBar";
 import { Toast } from "./frame/Toast";
@@ -70,11 +61,6 @@ const SettingsPage = lazy(() => import("../pages/SettingsPage"));
 
 // Exporting a collection has no place in the window yet, so the tree's menus leave it out.
 const unavailableTreeActions: ReadonlySet<TreeAction> = new Set<TreeAction>(["export"]);
-
-interface DynamicField {
-  text: string;
-  insert(reference: string): void;
-}
 
 // The collection and folder the collection settings dialog opens with.
 interface SettingsTarget {
@@ -351,98 +337,32 @@ export function AppRoot() {
             }
             requestLayout={
               request ? (
-                <RequestLayout
-                  layout={preferences.panelLayout}
-                  requestPaneRatio={preferences.requestPaneRatio}
-                  editor={
-                    collection && (
-                      <RequestEditor
-                        request={request}
-                        collection={collection}
-                        collections={workspace.collections}
-                        layout={preferences.panelLayout}
-                        panelHeight={preferences.panelHeight}
-                        saveStatus={
-                          state.saveStatus ? translate(saveStatusTexts[state.saveStatus]) : ""
-                        }
-                        sending={busyId !== null}
-                        tab={requestTab}
-                        onTab={setRequestTab}
-                        actions={editorActions(
-                          {
-                            edit,
-                            treeAction: (target, action) => void tree.onAction(target, action),
-                            move: tree.onMove,
-                            openModal,
-                            openCollectionSettings,
-                            send: sending.send,
-                            cancel: sending.cancel,
-                            toast: showToast,
-                          },
-                          request,
-                          collection,
-                        )}
-                        slots={{
-                          jsonBodyEditor: (
-                            <JsonBodyEditor
-                              key={request.id}
-                              body={request.body}
-                              selection={request.jsonBodySelection}
-                              onChange={(change) =>
-                                edit((current) =>
-                                  updateRequestWith(current, request.id, (latest) =>
-                                    change({
-                                      body: latest.body,
-                                      jsonBodySelection: latest.jsonBodySelection,
-                                    }),
-                                  ),
-                                )
-                              }
-                              onDynamicValue={(text, insert) => {
-                                setDynamicField({ text, insert });
-                                setModal("dynamic");
-                              }}
-                            />
-                          ),
-                          uploadPanel: (
-                            <UploadPanel
-                              request={request}
-                              onChange={(fields) =>
-                                edit((current) => updateRequest(current, request.id, fields))
-                              }
-                              onError={showToast}
-                            />
-                          ),
-                          bindingList: (
-                            <BindingList
-                              bindings={(request.responseBindings ?? []) as ResponseBinding[]}
-                              onChange={(responseBindings) =>
-                                edit((current) =>
-                                  updateRequest(current, request.id, { responseBindings }),
-                                )
-                              }
-                            />
-                          ),
-                          elapsed: sending.state.busy && (
-                            <ElapsedTicker key={sending.state.busy.id} />
-                          ),
-                        }}
-                      />
-                    )
-                  }
-                  response={
-                    <ResponsePane
-                      response={sending.state.responses.get(request.id) ?? null}
-                      error={sending.state.errors.get(request.id) ?? ""}
-                      bindingReport={sending.state.bindingReports.get(request.id) ?? null}
-                      busy={busyId === request.id}
-                      anySending={busyId !== null}
-                      viewState={responseView}
-                      onViewState={setResponseView}
-                      onBind={() => openModal("extract")}
-                      toast={showToast}
-                    />
-                  }
+                <ActiveRequestView
+                  workspace={workspace}
+                  collection={collection}
+                  request={request}
+                  preferences={preferences}
+                  saveStatus={state.saveStatus}
+                  sending={sending}
+                  requestTab={requestTab}
+                  onRequestTab={setRequestTab}
+                  responseView={responseView}
+                  onResponseView={setResponseView}
+                  edit={edit}
+                  actionSources={{
+                    edit,
+                    treeAction: (target, action) => void tree.onAction(target, action),
+                    move: tree.onMove,
+                    openModal,
+                    openCollectionSettings,
+                    send: sending.send,
+                    cancel: sending.cancel,
+                    toast: showToast,
+                  }}
+                  onDynamicField={(field) => {
+                    setDynamicField(field);
+                    setModal("dynamic");
+                  }}
                   onResize={resize(
                     preferences.panelLayout === "horizontal" ? "requestPaneRatio" : "panelHeight",
                   )}
