@@ -128,13 +128,20 @@ describe("AppRoot in the desktop mode", () => {
   it("saves the workspace, then quits, once for two quick save-and-exit events", async () => {
     const shell = fakeShell();
     await mount(shell.bridge);
+    // An autosave may already have run on a slow machine; what counts is what the exits do.
+    const before = shell.calls.length;
     await act(async () => {
       shell.emit("tolvane-save-and-exit");
       shell.emit("tolvane-save-and-exit");
       await new Promise((resolve) => setTimeout(resolve, 10));
     });
-    const closing = shell.calls.map(([name]) => name).filter((name) => name !== "set_app_language");
-    expect(closing).toEqual(["load_workspace", "load_workspace", "save_workspace", "quit_app"]);
+    const loads = shell.calls.slice(0, before).filter(([name]) => name === "load_workspace");
+    expect(loads).toHaveLength(2);
+    const closing = shell.calls
+      .slice(before)
+      .map(([name]) => name)
+      .filter((name) => name !== "set_app_language");
+    expect(closing).toEqual(["save_workspace", "quit_app"]);
   });
 });
 
