@@ -29,6 +29,9 @@ namespace shell {
 // Test builds only (tolvane-api-probe): the smoke test's driver takes the window before the
 // interface loads. The application binary has no such entry.
 void attach_probe(GtkWidget* window, GtkWidget* view, GtkWidget* menubar);
+// The path the driver set for the next open-file dialog to answer with, taken once; the dialog
+// is then not shown (a test cannot drive the toolkit's own file chooser).
+std::optional<std::string> take_probe_open_answer();
 #endif
 
 namespace {
@@ -735,6 +738,12 @@ struct App::Impl {
     auto done = std::make_shared<std::promise<std::optional<ChosenFile>>>();
     auto answer = done->get_future();
     on_main_thread([this, save, suggested = std::move(suggested), done] {
+#ifdef TOLVANE_SHELL_PROBE
+      if (auto answer = save ? std::nullopt : take_probe_open_answer()) {
+        done->set_value(ChosenFile{std::move(*answer), true});
+        return;
+      }
+#endif
       GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
           nullptr, window != nullptr ? GTK_WINDOW(window) : nullptr,
           save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);

@@ -132,6 +132,10 @@ std::vector<std::string> application_environment(const std::filesystem::path& ho
       "NO_AT_BRIDGE=1",
       "LANG=C.UTF-8",
   };
+  // A test's own certificate authority, which the engine then trusts for its loopback servers.
+  if (const char* authority = std::getenv("SSL_CERT_FILE")) {
+    env.push_back("SSL_CERT_FILE=" + std::string(authority));
+  }
   // Under tests/vault/with_secret_service.sh the application shares the test's private session
   // bus and its keyring; elsewhere it gets no session bus, so never the user's own.
   const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");

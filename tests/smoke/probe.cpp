@@ -9,6 +9,8 @@
 //   close             asks the window to close, as its close button → "@probe closing"
 //   screenshot PATH   the window as a PNG file                     → "@probe screenshot PATH"
 //   icons             the window's icon sizes, [[width, height], …] → "@probe icons JSON"
+//   open-file PATH    the next open-file dialog answers PATH at once instead of showing
+//                                                                  → "@probe open-file PATH"
 //   inherited         the descriptors open when this program image started, each as
 //                     "FD TARGET" (what the starting process or a replaced image handed over)
 //                                                                  → "@probe inherited JSON"
@@ -27,8 +29,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "json/value.h"
 #include "json/writer.h"
@@ -36,6 +40,7 @@
 namespace shell {
 
 void attach_probe(GtkWidget* window, GtkWidget* view, GtkWidget* menubar);
+std::optional<std::string> take_probe_open_answer();
 
 namespace {
 
@@ -68,6 +73,11 @@ struct Probe {
 Probe& probe() {
   static Probe instance;
   return instance;
+}
+
+std::optional<std::string>& open_answer() {
+  static std::optional<std::string> path;
+  return path;
 }
 
 json::Array& inherited_descriptors() {
@@ -196,6 +206,9 @@ void perform(const std::string& line) {
     take_screenshot(argument);
   } else if (command == "icons") {
     say("icons", json::write_compact(window_icon_sizes()));
+  } else if (command == "open-file") {
+    open_answer() = argument;
+    say("open-file", argument);
   } else if (command == "inherited") {
     say("inherited", json::write_compact(json::Value(inherited_descriptors())));
   } else {
@@ -233,6 +246,11 @@ void on_window_destroyed(GtkWidget*, gpointer) {
 }
 
 }  // namespace
+
+// Called on the main thread, where the commands are read too.
+std::optional<std::string> take_probe_open_answer() {
+  return std::exchange(open_answer(), std::nullopt);
+}
 
 void attach_probe(GtkWidget* window, GtkWidget* view, GtkWidget* menubar) {
   probe() = Probe{window, view, menubar};
