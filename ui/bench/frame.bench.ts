@@ -3,6 +3,7 @@
 // to the next paint.
 import type { Page } from "playwright-core";
 import { describe, it } from "vitest";
+import { keystrokeToPaint } from "./keystroke";
 import { largeWorkspace } from "./largeWorkspace";
 import { report } from "./report";
 import { open, shellTimings, useInterfaceSession } from "../e2e/session";
@@ -30,29 +31,6 @@ function watchLongTasks(): void {
   new PerformanceObserver((list) => {
     for (const entry of list.getEntries()) w.__longTasks.push(entry.duration);
   }).observe({ type: "longtask", buffered: false });
-}
-
-// Time from a key press in `selector` to the next paint, measured in the page.
-async function keystrokeToPaint(page: Page, selector: string, key: string): Promise<number> {
-  await page.evaluate((target) => {
-    const w = window as unknown as { __keyToPaint?: number };
-    const field = document.querySelector(target)!;
-    w.__keyToPaint = undefined;
-    field.addEventListener(
-      "keydown",
-      (event) => {
-        const pressed = event.timeStamp;
-        requestAnimationFrame(() =>
-          setTimeout(() => (w.__keyToPaint = performance.now() - pressed), 0),
-        );
-      },
-      { once: true },
-    );
-  }, selector);
-  await page.locator(selector).press(key);
-  return page
-    .waitForFunction(() => (window as unknown as { __keyToPaint?: number }).__keyToPaint)
-    .then((handle) => handle.jsonValue() as Promise<number>);
 }
 
 async function openLarge(): Promise<Page> {

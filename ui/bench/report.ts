@@ -1,10 +1,15 @@
-// Prints one figure: every run, the median and the bar it is held to.
-export function report(name: string, samples: number[], bar: number): void {
+// Prints one figure: every run, the median (or the percentile asked for) and the bar it is held to.
+export function report(name: string, samples: number[], bar: number, percentile?: number): void {
   const sorted = [...samples].sort((a, b) => a - b);
-  const median = sorted[Math.floor(sorted.length / 2)];
-  const verdict = median <= bar ? "within" : "OVER";
+  const rank =
+    percentile === undefined
+      ? Math.floor(sorted.length / 2)
+      : Math.max(0, Math.ceil((percentile / 100) * sorted.length) - 1);
+  const figure = sorted[rank];
+  const label = percentile === undefined ? "median" : `${percentile}th percentile`;
+  const verdict = figure <= bar ? "within" : "OVER";
   console.log(
-    `${name}: median ${median.toFixed(1)} ms (${verdict} ${bar} ms); runs ${samples
+    `${name}: ${label} ${figure.toFixed(1)} ms (${verdict} ${bar} ms); runs ${samples
       .map((sample) => sample.toFixed(1))
       .join(", ")}`,
   );
