@@ -47,6 +47,7 @@ import { usePageState } from "./frame/usePageState";
 import { useShortcuts } from "./frame/useShortcuts";
 import { chooseFromPalette, type FlowFocus } from "./frame/paletteChoice";
 import { useRequestSending } from "./frame/useRequestSending";
+import { useSidebarSearch } from "./frame/useSidebarSearch";
 import { useToast } from "./frame/useToast";
 import { startPanelResize, type ResizeKey } from "./layout/panelResize";
 import { useSidebarVisibility } from "./layout/useSidebarVisibility";
@@ -86,7 +87,7 @@ export function AppRoot() {
   const [modal, setModal] = useState<ModalKind | null>(null);
   const [paletteOpen, setPaletteOpen] = useState(false);
   const [, setFlowFocus] = useState<FlowFocus | null>(null);
-  const [search, setSearch] = useState("");
+  const search = useSidebarSearch();
   const [requestTab, setRequestTab] = useState<RequestTab>("Params");
   const [responseView, setResponseView] = useState<ResponseViewState>(initialResponseViewState);
   // The field the dynamic values dialog was opened from, if any: its text and what sets it.
@@ -130,7 +131,7 @@ export function AppRoot() {
     leaveSettings: pages.leaveSettings,
     showRequests: () => pages.show("requests"),
     toast: showToast,
-    setSearch,
+    setSearch: search.set,
     openCollectionSettings,
     openOrganisation: () => setRequestTab("Organize"),
     copyText: (text) => void copyWithToast(text, showToast),
@@ -239,8 +240,8 @@ export function AppRoot() {
         <Sidebar
           visible={sidebar.visible}
           sidebarRef={sidebar.sidebarRef}
-          search={search}
-          onSearch={setSearch}
+          search={search.field}
+          onSearch={search.type}
           onNewRequest={newRequest}
           onAddCollection={() => {
             edit(addCollection);
@@ -251,7 +252,7 @@ export function AppRoot() {
               collections={workspace.collections}
               activeId={workspace.activeId}
               busyId={busyId}
-              search={search}
+              search={search.tree}
               navigationKey={pages.page}
               onSelect={tree.onSelect}
               onMove={tree.onMove}
