@@ -20,10 +20,26 @@ using Clock = std::chrono::steady_clock;
 
 enum class Child { EndsSoon, NeverEnds };
 
-pid_t start_child(Child kind) {
+struct Started {
+  pid_t pid;
+  int release;  // closing it lets an EndsSoon child go on to end
+};
+
+// An EndsSoon child waits until it is released, so a busy machine cannot let it end before the
+// test has seen it among the children.
+Started start_child(Child kind) {
+  int gate[2];
+  if (::pipe(gate) != 0) return {-1, -1};
   const pid_t pid = ::fork();
-  if (pid != 0) return pid;
+  if (pid != 0) {
+    ::close(gate[0]);
+    return {pid, gate[1]};
+  }
+  ::close(gate[1]);
   if (kind == Child::EndsSoon) {
+    char byte;
+    while (::read(gate[0], &byte, 1) < 0 && errno == EINTR) {
+    }
     ::usleep(50'000);
     ::_exit(0);
   }
@@ -47,11 +63,12 @@ TEST(EndChildProcessesTest, LeavesNoChildBehind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const pid_t pid = start_child(c.child);
+    const auto [pid, release] = start_child(c.child);
     ASSERT_GT(pid, 0);
     std::thread watcher;
     if (c.watched) watcher = std::thread([pid] { ::waitpid(pid, nullptr, 0); });
     const auto children = shell::child_processes();
+    ::close(release);
     EXPECT_NE(std::find(children.begin(), children.end(), pid), children.end());
 
     int looks = 0;

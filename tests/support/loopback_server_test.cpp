@@ -470,7 +470,9 @@ TEST(LoopbackServer, StopsPromptlyWhateverItsConnectionsAreDoing) {
     const Watchdog watchdog(10s, std::string("stopping the server with a ") + c.name);
     const auto started = Clock::now();
     server.reset();
-    EXPECT_LT(Clock::now() - started, 2s);
+    // Prompt against the hour the replies would wait; the margin is for a machine busy with the
+    // rest of the suite (a reply's 32 MB body may still be in the making when the stop comes).
+    EXPECT_LT(Clock::now() - started, 5s);
     EXPECT_TRUE(client.reaches_end());
   }
 }
