@@ -23,7 +23,7 @@ type Stored = Record<string, unknown>;
 const projectFormats: readonly unknown[] = ["zintu-collection", "tolvane-collection"];
 const authTypes: readonly unknown[] = ["none", "inherit", "basic", "bearer", "apikey"];
 const bodyTypes: readonly unknown[] = ["none", "text", "json", "form", "multipart", "binary"];
-const authTextMembers = ["username", "password", "token", "key", "value", "location"] as const;
+const authTextMembers = ["username", "password", "token", "key", "value"] as const;
 const defaultTimeout = 30;
 
 function refuse(message: string): never {

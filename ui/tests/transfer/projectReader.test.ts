@@ -156,8 +156,8 @@ describe("the collection", () => {
     ],
     [
       "authentication members that are numbers",
-      { auth: { type: "basic", username: 12, password: 3.5, location: null } },
-      { auth: { type: "basic", username: "12", password: "3.5", location: "" } },
+      { auth: { type: "basic", username: 12, password: 3.5, token: null } },
+      { auth: { type: "basic", username: "12", password: "3.5", token: "" } },
     ],
   ])("%s", (_, members, expected) => {
     const collection = readCollectionExport(project(members));
