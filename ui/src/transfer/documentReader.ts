@@ -1,0 +1,78 @@
+// Reads an import text as YAML 1.2 with the core schema, which also covers JSON: one document at
+// most, unique keys in every mapping, and a bounded alias expansion. Text that is plain JSON takes
+// a faster path with the same result, so a large exported file does not go through the YAML
+// parser's document model.
+import { parseAllDocuments } from "yaml";
+import { translate } from "../core/i18n";
+
+const maxAliasCount = 50;
+const byteOrderMark = "\uFEFF";
+
+function unreadable(): never {
+  throw new Error(translate("Dosya geçerli JSON veya YAML değil."));
+}
+
+// Whether some object of a JSON text that JSON.parse accepted names a member twice. JSON.parse
+// keeps the last of them silently; YAML refuses the document.
+function hasRepeatedKey(text: string): boolean {
+  const open: Set<string>[] = [];
+  const containers: string[] = [];
+  for (let i = 0; i < text.length; i++) {
+    const c = text[i];
+    if (c === "{" || c === "[") {
+      containers.push(c);
+      if (c === "{") open.push(new Set());
+    } else if (c === "}" || c === "]") {
+      if (containers.pop() === "{") open.pop();
+    } else if (c === '"') {
+      const start = i;
+      for (i++; text[i] !== '"'; i++) if (text[i] === "\\") i++;
+      if (containers[containers.length - 1] !== "{" || !isFollowedByColon(text, i + 1)) continue;
+      const keys = open[open.length - 1];
+      const key = JSON.parse(text.slice(start, i + 1)) as string;
+      if (keys.has(key)) return true;
+      keys.add(key);
+    }
+  }
+  return false;
+}
+
+function isFollowedByColon(text: string, from: number): boolean {
+  let i = from;
+  while (text[i] === " " || text[i] === "\t" || text[i] === "\n" || text[i] === "\r") i++;
+  return text[i] === ":";
+}
+
+function parseJson(text: string): { ok: true; value: unknown } | { ok: false } {
+  try {
+    return { ok: true, value: JSON.parse(text) };
+  } catch {
+    return { ok: false };
+  }
+}
+
+function readYaml(text: string): unknown {
+  try {
+    const documents = parseAllDocuments(text, {
+      version: "1.2",
+      schema: "core",
+      uniqueKeys: true,
+    });
+    if (documents.length > 1) unreadable();
+    if (documents.length === 0) return null;
+    const [document] = documents;
+    if (document.errors.length > 0) unreadable();
+    return document.toJS({ maxAliasCount });
+  } catch {
+    unreadable();
+  }
+}
+
+// The parsed document; null for an empty one. Refuses with the reading message.
+export function readDocument(text: string): unknown {
+  const body = text.startsWith(byteOrderMark) ? text.slice(1) : text;
+  const json = parseJson(body);
+  if (!json.ok) return readYaml(body);
+  if (hasRepeatedKey(body)) unreadable();
+  return json.value;
+}
