@@ -7,6 +7,7 @@ import type { Workspace } from "../src/core/workspace";
 import { createApplyBindings, type ResponseBinding } from "../src/request/bindings";
 import { parseJsonTree, responseJsonLimits } from "../src/request/jsonTree";
 import { largeWorkspace } from "./largeWorkspace";
+import { listRecords } from "./listRecords";
 import { report } from "./report";
 
 const bar = 300;
@@ -15,15 +16,7 @@ const runs = 9;
 // A list of records of 13 nodes each, every one with a note of `noteLength` characters; the login
 // data last.
 function listResponse(records: number, noteLength: number): ResponseOutput {
-  const items = Array.from({ length: records }, (_, i) => ({
-    id: i,
-    name: `item ${i}`,
-    price: 12.5,
-    active: i % 2 === 0,
-    tags: ["a", "b"],
-    owner: { id: i % 97, email: `user${i % 97}@example.test` },
-    note: "n".repeat(noteLength),
-  }));
+  const items = listRecords(records, noteLength);
   const body = JSON.stringify({
     items,
     data: { access_token: "a".repeat(800), refresh_token: "r".repeat(64), expires_in: 3600 },
