@@ -1,4 +1,4 @@
-import { lazy, Suspense, useCallback, useRef, useState } from "react";
+import { lazy, Suspense, useCallback, useMemo, useRef, useState } from "react";
 import { CollectionSettings } from "../collections/CollectionSettings";
 import { CollectionTree } from "../collections/CollectionTree";
 import { updateCollection } from "../collections/collectionUpdates";
@@ -201,6 +201,9 @@ export function AppRoot() {
       window,
     });
 
+  // A new list only when the workspace changes: every field that completes reads it.
+  const suggestions = useMemo(() => suggestionsFor(workspace), [workspace]);
+
   if (!state.ready) return <LoadingScreen />;
 
   const collection = activeCollection(workspace);
@@ -217,7 +220,7 @@ export function AppRoot() {
   } as React.CSSProperties;
 
   return (
-    <VariableSuggestions.Provider value={suggestionsFor(workspace)}>
+    <VariableSuggestions.Provider value={suggestions}>
       <div className={appClass} style={appStyle}>
         <Rail
           page={pages.page}

@@ -263,20 +263,28 @@ export async function preResolveRequest(
   };
 }
 
+// The body's field suggestions for the last body text asked about: completion is offered on
+// every render of the window, and typing elsewhere in the request must not parse a large body
+// again.
+let lastBodySuggestions: { body: string; detail: string; list: VariableSuggestion[] } | null = null;
+
 function bodySuggestions(request: SavedRequest): VariableSuggestion[] {
   if (request.bodyType !== "json") return [];
-  let tree: JsonNode;
-  try {
-    tree = parseJsonTree(request.body);
-  } catch {
-    return [];
-  }
   const detail = translate("JSON alanı");
-  return bodyFields(tree).map((field) => ({
-    key: prefixes.body + field.pointer,
-    detail,
-    secret: isSecretLooking(field.key),
-  }));
+  const cached = lastBodySuggestions;
+  if (cached && cached.body === request.body && cached.detail === detail) return cached.list;
+  let list: VariableSuggestion[] = [];
+  try {
+    list = bodyFields(parseJsonTree(request.body)).map((field) => ({
+      key: prefixes.body + field.pointer,
+      detail,
+      secret: isSecretLooking(field.key),
+    }));
+  } catch {
+    // A body that is not JSON offers no fields.
+  }
+  lastBodySuggestions = { body: request.body, detail, list };
+  return list;
 }
 
 function rowSuggestions(rows: readonly KeyValueRow[], prefix: string, detail: string) {

@@ -638,4 +638,19 @@ describe("referenceSuggestions", () => {
   ])("offers no body fields for %s", (_, changes) => {
     expect(referenceSuggestions(requestWith(changes))).toEqual([]);
   });
+
+  it("follows the body as it changes, and the interface language", () => {
+    const keys = (body: string) =>
+      referenceSuggestions(requestWith(jsonBody(body))).map((entry) => entry.key);
+    expect(keys('{"a":1}')).toEqual(["body:/a"]);
+    expect(keys('{"b":1}')).toEqual(["body:/b"]);
+    expect(keys('{"b":1')).toEqual([]);
+    expect(keys('{"b":1}')).toEqual(["body:/b"]);
+    setInterfaceLanguage("en");
+    try {
+      expect(referenceSuggestions(requestWith(jsonBody('{"b":1}')))[0].detail).toBe("JSON field");
+    } finally {
+      setInterfaceLanguage("tr");
+    }
+  });
 });

@@ -1,5 +1,5 @@
 // The active request in the content area: its editor and its response side by side or one
-// above the other, with the parts other modules render inside the editor.
+// above the other, with what other modules render inside the editor.
 import type { PointerEvent as ReactPointerEvent } from "react";
 import { translate } from "../../core/i18n";
 import type { Preferences } from "../../core/preferences";

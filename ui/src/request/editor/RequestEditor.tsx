@@ -39,7 +39,7 @@ export interface RequestEditorActions {
   resetCookies(): void;
 }
 
-// Parts other modules render inside the editor.
+// What other modules render inside the editor.
 export interface RequestEditorSlots {
   jsonBodyEditor: ReactNode;
   uploadPanel: ReactNode;
