@@ -3,7 +3,7 @@
 // report always passes it (the size of the whole report aside).
 import { translate } from "../core/i18n";
 import { newId } from "../core/workspace";
-import { cutAtCodePoint } from "../response/textCut";
+import { cutAtCodePoint } from "../core/textCut";
 import type { TestResult } from "./assertions";
 import type { Flow } from "./flowModel";
 

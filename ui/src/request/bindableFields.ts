@@ -2,6 +2,7 @@
 // document order, each with its JSON Pointer, a path for people and its text.
 import { translate } from "../core/i18n";
 import type { JsonNode } from "./jsonTree";
+import { cutAtCodePoint } from "../core/textCut";
 
 export interface BindableField {
   pointer: string;
@@ -54,14 +55,9 @@ export function preselectedField(fields: readonly BindableField[]): number {
   return index >= 0 ? index : fields.length > 0 ? 0 : -1;
 }
 
-const isHighSurrogate = (code: number) => code >= 0xd800 && code <= 0xdbff;
-
 // The value as the dialog shows it: cut at a code-point boundary, or "(boş)" when empty.
 export function shownValue(value: string): string {
   if (value === "") return translate("(boş)");
   if (value.length <= shownValueLength) return value;
-  const end = isHighSurrogate(value.charCodeAt(shownValueLength - 1))
-    ? shownValueLength - 1
-    : shownValueLength;
-  return `${value.slice(0, end)}…`;
+  return `${cutAtCodePoint(value, shownValueLength)}…`;
 }

@@ -1,6 +1,6 @@
 // The file name a response is saved under: the one its Content-Disposition header gives, made
 // safe to offer, or "response." with an extension for its content type.
-import { cutAtCodePoint } from "./textCut";
+import { cutAtCodePoint } from "../core/textCut";
 
 export const fileNameLimit = 180;
 

@@ -1,6 +1,6 @@
 // The lines the code viewer lays out, their filter by a search text, and the window of rows it
 // builds for a scroll position.
-import { cutAtCodePoint } from "./textCut";
+import { cutAtCodePoint } from "../core/textCut";
 import { displayCharacterLimit, displayLineLimit } from "./displayText";
 
 export interface ViewerLine {

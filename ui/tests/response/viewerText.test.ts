@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { displayText, elapsedSeconds, kilobytes } from "../../src/response/displayText";
 import { highlightJsonLine } from "../../src/response/highlight";
-import { cutAtCodePoint } from "../../src/response/textCut";
+import { cutAtCodePoint } from "../../src/core/textCut";
 import { filterLines, lineWindow, viewerLines, visibleRows } from "../../src/response/viewerLines";
 
 describe("display text", () => {
