@@ -37,7 +37,8 @@ export function ResponseToolbar({
           className={onBody ? "active" : undefined}
           onClick={() => onChange({ ...state, tab: "body" })}
         >
-          {translate("Body")}
+          {/* The tab names read the same in every language. */}
+          Body
         </button>
         <button
           type="button"
@@ -46,7 +47,7 @@ export function ResponseToolbar({
           className={onBody ? undefined : "active"}
           onClick={() => onChange({ ...state, tab: "headers" })}
         >
-          {translate("Headers")} <span className="response-tab-count">{headerCount}</span>
+          Headers <span className="response-tab-count">{headerCount}</span>
         </button>
       </div>
       {onBody && (
