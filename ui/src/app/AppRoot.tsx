@@ -1,8 +1,5 @@
 import { lazy, Suspense, useCallback, useMemo, useRef, useState } from "react";
-import { CollectionSettings } from "../collections/CollectionSettings";
 import { CollectionTree } from "../collections/CollectionTree";
-import { updateCollection } from "../collections/collectionUpdates";
-import { EnvironmentEditor } from "../collections/EnvironmentEditor";
 import { RequestTabStrip } from "../collections/RequestTabStrip";
 import { closeTab, tabAction } from "../collections/tabs";
 import type { TreeAction } from "../collections/treeMenu";
@@ -34,11 +31,10 @@ import {
   addRequestToActive,
   setActiveEnvironment,
 } from "./frame/frameEdits";
-import { ModalHost, type ModalKind } from "./frame/ModalHost";
-import { modalParts } from "./frame/modalParts";
+import { FrameDialogs } from "./frame/FrameDialogs";
+import type { ModalKind } from "./frame/ModalHost";
 import { DeleteUndoBar, LoadingScreen, TreeWorking, UpdateOverlay } from "./frame/Overlays";
 import { Rail } from "./frame/Rail";
-import { BindingDialog, DynamicValuesDialog } from "./frame/RequestDialogs";
 import { Sidebar } from "./frame/Sidebar";
 import { StatusBar } from "./frame/StatusBar";
 import { Toast } from "./frame/Toast";
@@ -412,63 +408,21 @@ export function AppRoot() {
         />
         <Toast text={toast} />
         {tree.working && <TreeWorking />}
-        <ModalHost
+        <FrameDialogs
           hidden={pages.page === "settings"}
           treeDialog={tree.dialog}
           kind={modal}
-          parts={
-            modal === "import"
-              ? importDialog.parts
-              : modal &&
-                modalParts(modal, {
-                  requestName: request?.name ?? "",
-                  collectionName: collection?.name ?? "",
-                  environmentEditor: collection && (
-                    <EnvironmentEditor
-                      key={collection.id}
-                      workspace={workspace}
-                      collection={collection}
-                      onChange={edit}
-                    />
-                  ),
-                  dynamicValues: request && collection && (
-                    <DynamicValuesDialog
-                      key={request.id}
-                      workspace={workspace}
-                      collection={collection}
-                      request={request}
-                      edit={edit}
-                      initialReference={dynamicField?.text}
-                      onInsert={dynamicField?.insert}
-                      onClose={() => setModal(null)}
-                    />
-                  ),
-                  bindingEditor: request && collection && (
-                    <BindingDialog
-                      key={request.id}
-                      workspace={workspace}
-                      collection={collection}
-                      request={request}
-                      sending={sending}
-                      edit={edit}
-                      toast={showToast}
-                    />
-                  ),
-                  collectionSettings: settingsCollection && (
-                    <CollectionSettings
-                      key={`${settingsCollection.id}\n${settingsTarget.scope}`}
-                      collection={settingsCollection}
-                      onChange={(update) =>
-                        edit((current) => updateCollection(current, settingsCollection.id, update))
-                      }
-                      onExport={() => {}}
-                      initialScope={settingsTarget.scope}
-                      globalVariables={workspace.variables}
-                    />
-                  ),
-                  onDone: () => setModal(null),
-                })
-          }
+          importParts={importDialog.parts}
+          workspace={workspace}
+          collection={collection}
+          request={request}
+          settingsCollection={settingsCollection}
+          settingsScope={settingsTarget.scope}
+          dynamicField={dynamicField}
+          sending={sending}
+          edit={edit}
+          toast={showToast}
+          onDone={() => setModal(null)}
           onClose={closeModal}
         />
       </div>
