@@ -222,6 +222,57 @@ describe("FlowRunner pausing, single steps and breakpoints", () => {
   });
 });
 
+describe("FlowRunner single steps from every kind of pause", () => {
+  // Each case brings the run to a pause at step "b" with "a" done or skipped.
+  const cases: Array<[string, Parameters<typeof step>[1], (runner: FlowRunner) => Promise<void>]> =
+    [
+      [
+        "a breakpoint",
+        { breakpoint: true },
+        async (runner) => {
+          runner.start();
+          await settle();
+        },
+      ],
+      [
+        "a requested pause",
+        {},
+        async (runner) => {
+          runner.start();
+          runner.pause();
+          await settle();
+        },
+      ],
+      [
+        "a pause during the step's delay",
+        { delayMs: 5_000 },
+        async (runner) => {
+          runner.start();
+          await settle();
+          runner.pause();
+          await vi.advanceTimersByTimeAsync(5_000);
+        },
+      ],
+    ];
+
+  it.each(cases)("a single step after %s sends that step alone", async (_, extra, pauseAtB) => {
+    const steps = [step("a"), step("b", extra), step("c", { enabled: false }), step("d")];
+    const { execute, calls } = scriptedExecutor(passing);
+    const { runner, last, statuses } = startRunner(flow(steps), execute);
+    await pauseAtB(runner);
+    expect(last()).toMatchObject({ phase: "paused", index: 1 });
+    runner.resume(true);
+    await settle();
+    expect(calls.map((call) => call.stepId)).toEqual(["a", "b"]);
+    expect(last()).toMatchObject({ phase: "paused", index: 3, reason: "Duraklatıldı." });
+    expect(statuses()).toEqual(["passed", "passed", "skipped", "pending"]);
+    runner.pause();
+    runner.resume(true);
+    await settle();
+    expect(last().phase).toBe("completed");
+  });
+});
+
 describe("FlowRunner outcomes and the failure policy", () => {
   it("completes a run whose enabled steps pass even with a disabled step", async () => {
     const steps = [step("a"), step("b", { enabled: false }), step("c")];
