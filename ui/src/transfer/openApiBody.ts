@@ -1,0 +1,54 @@
+// The request body of an OpenAPI 3 operation: the first JSON media type (else the first one) with
+// its given example, its first named example or an example built from its schema. Other media
+// types are reported, not guessed.
+import { translate } from "../core/i18n";
+import { newRow, type SavedRequest } from "../core/workspace";
+import type { WarningList } from "./importCollection";
+import { schemaExample, writtenJson } from "./openApiExamples";
+import type { ReferenceResolver } from "./openApiReferences";
+import { isRecord } from "./storedValues";
+
+function chosenMediaType(content: Record<string, unknown>): string | undefined {
+  const names = Object.keys(content);
+  return names.find((name) => name.includes("json")) ?? names[0];
+}
+
+// The value of the first named example; missing when that entry gives none.
+function firstNamedExample(examples: unknown, resolve: ReferenceResolver): unknown {
+  if (!isRecord(examples)) return undefined;
+  for (const entry of Object.values(examples)) {
+    const example = resolve(entry).value;
+    return isRecord(example) ? example.value : undefined;
+  }
+  return undefined;
+}
+
+function mediaExample(
+  media: Record<string, unknown>,
+  resolve: ReferenceResolver,
+  warnings: WarningList,
+): unknown {
+  if (media.example !== undefined) return media.example;
+  const named = firstNamedExample(media.examples, resolve);
+  if (named !== undefined) return named;
+  return schemaExample(media.schema, resolve, warnings);
+}
+
+export function applyRequestBody(
+  request: SavedRequest,
+  requestBody: unknown,
+  resolve: ReferenceResolver,
+  warnings: WarningList,
+): void {
+  const body = resolve(requestBody).value;
+  if (!isRecord(body) || !isRecord(body.content)) return;
+  const name = chosenMediaType(body.content);
+  if (name === undefined || !name.includes("json")) {
+    warnings.add(translate("{0} gövdesi otomatik oluşturulmadı.", [name ?? ""]).trim());
+    return;
+  }
+  const media = body.content[name];
+  request.bodyType = "json";
+  request.body = writtenJson(mediaExample(isRecord(media) ? media : {}, resolve, warnings));
+  request.headers.push(newRow("Content-Type", name));
+}
