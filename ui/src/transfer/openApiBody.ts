@@ -3,8 +3,7 @@
 // types are reported, not guessed.
 import { translate } from "../core/i18n";
 import { newRow, type SavedRequest } from "../core/workspace";
-import type { WarningList } from "./importCollection";
-import { schemaExample, writtenJson } from "./openApiExamples";
+import { writtenJson, type DescriptionReading } from "./openApiExamples";
 import type { ReferenceResolver } from "./openApiReferences";
 import { isRecord } from "./storedValues";
 
@@ -23,32 +22,27 @@ function firstNamedExample(examples: unknown, resolve: ReferenceResolver): unkno
   return undefined;
 }
 
-function mediaExample(
-  media: Record<string, unknown>,
-  resolve: ReferenceResolver,
-  warnings: WarningList,
-): unknown {
-  if (media.example !== undefined) return media.example;
-  const named = firstNamedExample(media.examples, resolve);
-  if (named !== undefined) return named;
-  return schemaExample(media.schema, resolve, warnings);
+function writtenMediaExample(media: Record<string, unknown>, reading: DescriptionReading): string {
+  if (media.example !== undefined) return writtenJson(media.example);
+  const named = firstNamedExample(media.examples, reading.resolve);
+  if (named !== undefined) return writtenJson(named);
+  return reading.writeExample(media.schema);
 }
 
 export function applyRequestBody(
   request: SavedRequest,
   requestBody: unknown,
-  resolve: ReferenceResolver,
-  warnings: WarningList,
+  reading: DescriptionReading,
 ): void {
-  const body = resolve(requestBody).value;
+  const body = reading.resolve(requestBody).value;
   if (!isRecord(body) || !isRecord(body.content)) return;
   const name = chosenMediaType(body.content);
   if (name === undefined || !name.includes("json")) {
-    warnings.add(translate("{0} gövdesi otomatik oluşturulmadı.", [name ?? ""]).trim());
+    reading.warnings.add(translate("{0} gövdesi otomatik oluşturulmadı.", [name ?? ""]).trim());
     return;
   }
   const media = body.content[name];
   request.bodyType = "json";
-  request.body = writtenJson(mediaExample(isRecord(media) ? media : {}, resolve, warnings));
+  request.body = writtenMediaExample(isRecord(media) ? media : {}, reading);
   request.headers.push(newRow("Content-Type", name));
 }

@@ -122,3 +122,39 @@ export function schemaExample(
 export function writtenJson(value: unknown): string {
   return JSON.stringify(value, null, 2) ?? "null";
 }
+
+export type ExampleWriter = (schema: unknown) => string;
+
+// What the parts of a conversion read a description with.
+export interface DescriptionReading {
+  resolve: ReferenceResolver;
+  writeExample: ExampleWriter;
+  warnings: WarningList;
+}
+
+// References by their text, other schema objects by identity; anything else is cheap to build
+// and not kept.
+function sharedKey(schema: unknown): unknown {
+  if (!isRecord(schema)) return undefined;
+  return typeof schema.$ref === "string" ? schema.$ref : schema;
+}
+
+// Writes the example of a schema, building each schema once: operations that share a schema by
+// the same reference, or the same schema object, get the text built the first time.
+export function createExampleWriter(
+  resolve: ReferenceResolver,
+  warnings: WarningList,
+): ExampleWriter {
+  const written = new Map<unknown, string>();
+  const write = (schema: unknown) => writtenJson(schemaExample(schema, resolve, warnings));
+  return (schema) => {
+    const key = sharedKey(schema);
+    if (key === undefined) return write(schema);
+    let text = written.get(key);
+    if (text === undefined) {
+      text = write(schema);
+      written.set(key, text);
+    }
+    return text;
+  };
+}

@@ -8,7 +8,8 @@ import { newRequest, newRow, type SavedRequest } from "../core/workspace";
 import { addImportedRequest, type ImportContext } from "./importCollection";
 import { applyRequestBody } from "./openApiBody";
 import { applyParameter, mergeParameters, type ParameterTarget } from "./openApiParameters";
-import { createReferenceResolver, type ReferenceResolver } from "./openApiReferences";
+import { createExampleWriter, type DescriptionReading } from "./openApiExamples";
+import { createReferenceResolver } from "./openApiReferences";
 import {
   baseUrlReference,
   documentBase,
@@ -21,7 +22,7 @@ const methods = ["get", "post", "put", "patch", "delete", "head", "options", "tr
 
 interface Conversion {
   context: ImportContext;
-  resolve: ReferenceResolver;
+  reading: DescriptionReading;
   variableNames: Set<string>;
   documentSecurity: unknown;
 }
@@ -77,7 +78,7 @@ function operationRequest(
   method: string,
   operation: Mapping,
 ): SavedRequest {
-  const { context, resolve } = conversion;
+  const { context, reading } = conversion;
   const request = newRequest(requestName(operation, method, path));
   request.method = method.toUpperCase();
   request.folder = folderName(operation);
@@ -86,19 +87,19 @@ function operationRequest(
     request,
     collection: context.collection,
     variableNames: conversion.variableNames,
-    resolve,
-    warnings: context.warnings,
+    reading,
   };
-  for (const parameter of mergeParameters([item.parameters, operation.parameters], resolve)) {
+  const parameterLists = [item.parameters, operation.parameters];
+  for (const parameter of mergeParameters(parameterLists, reading.resolve)) {
     applyParameter(target, parameter);
   }
-  applyRequestBody(request, operation.requestBody, resolve, context.warnings);
+  applyRequestBody(request, operation.requestBody, reading);
   reportSecurity(operation, conversion);
   return request;
 }
 
 function convertPath(conversion: Conversion, path: string, pathItem: unknown): void {
-  const item = conversion.resolve(pathItem).value;
+  const item = conversion.reading.resolve(pathItem).value;
   if (!isRecord(item)) return;
   for (const method of methods) {
     const operation = item[method];
@@ -115,9 +116,10 @@ export function convertApiDescription(document: Mapping, context: ImportContext)
   if (title !== "") collection.name = title;
   const base = documentBase(document, warnings);
   collection.variables.push(newRow("base_url", base === baseUrlReference ? "" : base));
+  const resolve = createReferenceResolver(document, warnings);
   const conversion: Conversion = {
     context,
-    resolve: createReferenceResolver(document, warnings),
+    reading: { resolve, writeExample: createExampleWriter(resolve, warnings), warnings },
     variableNames: new Set(collection.variables.map((variable) => variable.key)),
     documentSecurity: document.security,
   };

@@ -3,8 +3,7 @@
 // JSON body for a Swagger body parameter. Values are stored as text whatever the description
 // holds: a list or mapping becomes its compact JSON, a missing or null value empty text.
 import { newRow, type Collection, type SavedRequest } from "../core/workspace";
-import type { WarningList } from "./importCollection";
-import { schemaExample, writtenJson } from "./openApiExamples";
+import type { DescriptionReading } from "./openApiExamples";
 import type { ReferenceResolver } from "./openApiReferences";
 import { asText, isRecord } from "./storedValues";
 
@@ -13,8 +12,7 @@ export interface ParameterTarget {
   collection: Collection;
   // Names of the collection's variables, kept beside it so each lookup is immediate.
   variableNames: Set<string>;
-  resolve: ReferenceResolver;
-  warnings: WarningList;
+  reading: DescriptionReading;
 }
 
 type Parameter = Record<string, unknown>;
@@ -44,7 +42,8 @@ function parameterValue(parameter: Parameter, resolve: ReferenceResolver): strin
 }
 
 export function applyParameter(target: ParameterTarget, parameter: Parameter): void {
-  const { request, resolve } = target;
+  const { request } = target;
+  const { resolve, warnings, writeExample } = target.reading;
   const name = asText(parameter.name);
   switch (parameter.in) {
     case "query":
@@ -64,10 +63,10 @@ export function applyParameter(target: ParameterTarget, parameter: Parameter): v
       break;
     case "body":
       request.bodyType = "json";
-      request.body = writtenJson(schemaExample(parameter.schema, resolve, target.warnings));
+      request.body = writeExample(parameter.schema);
       break;
     case "formData":
-      target.warnings.add("Swagger formData parametreleri aktarılmadı.");
+      warnings.add("Swagger formData parametreleri aktarılmadı.");
       break;
   }
 }

@@ -498,6 +498,38 @@ describe("request bodies", () => {
     expect(withBody.body).toBe("1");
   });
 
+  // Five levels of eight properties: an example of 4,681 nodes and 115 KB, just within budget.
+  const large = Object.fromEntries(
+    Array.from({ length: 5 }, (_, level) => [
+      `L${level}`,
+      level === 4
+        ? { type: "integer" }
+        : {
+            properties: Object.fromEntries(
+              Array.from({ length: 8 }, (_, i) => [
+                `property${i}`,
+                { $ref: `#/components/schemas/L${level + 1}` },
+              ]),
+            ),
+          },
+    ]),
+  );
+
+  it("builds a large schema that 5,000 operations share once", () => {
+    const shared = { $ref: "#/components/schemas/L0" };
+    const paths = Object.fromEntries(
+      Array.from({ length: 5000 }, (_, i) => [
+        `/r${i}`,
+        { post: { requestBody: { content: { "application/json": { schema: { ...shared } } } } } },
+      ]),
+    );
+    const start = performance.now();
+    const { requests } = importJson(openApi(paths, { components: { schemas: large } })).collection;
+    expect(performance.now() - start).toBeLessThan(5000);
+    expect(requests[4999].body).toBe(requests[0].body);
+    expect(requests[0].body.length).toBeGreaterThan(100_000);
+  });
+
   it("names the body media type in English too", () => {
     setInterfaceLanguage("en");
     expect(body({ "image/png": {} }).warnings).toEqual([
