@@ -15,11 +15,9 @@ function chosenMediaType(content: Record<string, unknown>): string | undefined {
 // The value of the first named example; missing when that entry gives none.
 function firstNamedExample(examples: unknown, resolve: ReferenceResolver): unknown {
   if (!isRecord(examples)) return undefined;
-  for (const entry of Object.values(examples)) {
-    const example = resolve(entry).value;
-    return isRecord(example) ? example.value : undefined;
-  }
-  return undefined;
+  const [first] = Object.values(examples);
+  const example = resolve(first).value;
+  return isRecord(example) ? example.value : undefined;
 }
 
 function writtenMediaExample(media: Record<string, unknown>, reading: DescriptionReading): string {
