@@ -1,5 +1,6 @@
 // The importer the window uses: recognition with every document conversion plugged in.
 import { createImporter, type DocumentConversion } from "./importer";
+import { convertApiDescription } from "./openApiImport";
 
 const pending: DocumentConversion = () => {
   throw new Error("conversion not connected");
@@ -7,6 +8,6 @@ const pending: DocumentConversion = () => {
 
 export const workspaceImporter = createImporter({
   postman: pending,
-  apiDescription: pending,
+  apiDescription: convertApiDescription,
   har: pending,
 });
