@@ -51,7 +51,35 @@ function parseJson(text: string): { ok: true; value: unknown } | { ok: false } {
   }
 }
 
+// Whether an alias sits inside its own anchor (`&a {self: *a}`), which makes the value contain
+// itself: nothing could convert or store it. Each node is explored once; shared ones are fine.
+function containsItself(root: unknown): boolean {
+  const state = new Map<object, "open" | "done">();
+  const stack: { node: object; children: unknown[] }[] = [];
+  const enter = (value: unknown): boolean => {
+    if (value === null || typeof value !== "object") return false;
+    const seen = state.get(value);
+    if (seen === "open") return true;
+    if (seen === "done") return false;
+    state.set(value, "open");
+    stack.push({ node: value, children: Object.values(value) });
+    return false;
+  };
+  if (enter(root)) return true;
+  while (stack.length > 0) {
+    const top = stack[stack.length - 1];
+    if (top.children.length === 0) {
+      state.set(top.node, "done");
+      stack.pop();
+    } else if (enter(top.children.pop())) {
+      return true;
+    }
+  }
+  return false;
+}
+
 function readYaml(text: string): unknown {
+  let value: unknown;
   try {
     const documents = parseAllDocuments(text, {
       version: "1.2",
@@ -62,10 +90,12 @@ function readYaml(text: string): unknown {
     if (documents.length === 0) return null;
     const [document] = documents;
     if (document.errors.length > 0) unreadable();
-    return document.toJS({ maxAliasCount });
+    value = document.toJS({ maxAliasCount });
   } catch {
     unreadable();
   }
+  if (containsItself(value)) unreadable();
+  return value;
 }
 
 // The parsed document; null for an empty one. Refuses with the reading message.

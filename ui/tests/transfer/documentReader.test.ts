@@ -50,6 +50,8 @@ describe("refusals", () => {
     ["broken YAML", "a: [1, 2\n"],
     ["broken JSON that is no YAML either", '{"a": 1}}'],
     ["an undefined alias", "a: *missing\n"],
+    ["an alias inside its own anchor", "example: &e {self: *e}\n"],
+    ["an alias inside its own anchor, deeper", "a: &a [1, {b: [*a]}]\n"],
     [
       "aliases that expand beyond the budget",
       "a: &a [x, x, x, x, x, x, x, x, x, x]\n" +
