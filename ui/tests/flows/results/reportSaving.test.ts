@@ -62,14 +62,16 @@ describe("saving the report when a run ends", () => {
   });
 
   it("never sends a report the check refuses", async () => {
-    const message = "m".repeat(2_000);
+    // Seven steps of fifty tests with messages of 2,000 three-byte characters: over 2,000,000
+    // bytes as compact JSON, though every field keeps its own limit.
+    const message = "€".repeat(2_000);
     const tests = Array.from({ length: 50 }, (_, i) => ({
       id: `t${i}`,
       name: "n",
       passed: true,
       message,
     }));
-    const steps = Array.from({ length: 100 }, (_, i) => ({ ...flow.steps[0], id: `s${i}` }));
+    const steps = Array.from({ length: 7 }, (_, i) => ({ ...flow.steps[0], id: `s${i}` }));
     const results = steps.map((step) => stepResult(step.id, { tests }));
     const big = { flow: { ...flow, steps }, state: runState({ results }), runId: "run-2" };
     const store: ReportStore = { save: vi.fn(async () => null), list: async () => [] };
