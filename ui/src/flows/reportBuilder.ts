@@ -30,7 +30,7 @@ export interface ReportRunState {
   finishedMark?: number;
 }
 
-function runDuration(state: ReportRunState): number | undefined {
+export function runDuration(state: ReportRunState): number | undefined {
   const { startedAt, finishedAt, startedMark, finishedMark } = state;
   if (startedAt === undefined || finishedAt === undefined) return undefined;
   const elapsed =

@@ -1,0 +1,45 @@
+// The run history of the selected flow: a heading with the comparison to the previous run and
+// one entry per stored report; choosing an entry shows that report, choosing it again hides it.
+import { useState } from "react";
+import type { FlowReport } from "../../core/commands";
+import { useLanguage } from "../../hooks/useLanguage";
+import { CodeViewer } from "../../response/CodeViewer";
+import "../../styles/flowResults.css";
+import { historyEntryLabel, historyHeading } from "./reportHistory";
+
+export interface RunHistoryProps {
+  // The stored reports of the selected flow, newest first.
+  reports: readonly FlowReport[];
+  // The current run's id; a new run closes the opened report.
+  runId: string;
+}
+
+export function RunHistory({ reports, runId }: RunHistoryProps) {
+  useLanguage();
+  const [opened, setOpened] = useState({ runId, reportId: "" });
+  if (opened.runId !== runId) setOpened({ runId, reportId: "" });
+  if (reports.length === 0) return null;
+  const openedId = opened.runId === runId ? opened.reportId : "";
+  const openedReport = reports.find((report) => report.id === openedId);
+  const choose = (id: string) => setOpened({ runId, reportId: id === openedId ? "" : id });
+  return (
+    <section className="flow-run-history">
+      <h3>{historyHeading(reports)}</h3>
+      <ul>
+        {reports.map((report) => (
+          <li key={report.id}>
+            <button
+              type="button"
+              className={report.id === openedId ? "active" : undefined}
+              aria-pressed={report.id === openedId}
+              onClick={() => choose(report.id)}
+            >
+              {historyEntryLabel(report)}
+            </button>
+          </li>
+        ))}
+      </ul>
+      {openedReport && <CodeViewer text={JSON.stringify(openedReport, null, 2)} />}
+    </section>
+  );
+}

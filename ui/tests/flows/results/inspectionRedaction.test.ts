@@ -1,0 +1,142 @@
+import { beforeEach, describe, expect, it } from "vitest";
+import { setInterfaceLanguage } from "../../../src/core/i18n";
+import { InspectionRedaction } from "../../../src/flows/results/inspectionRedaction";
+import type { InputSnapshot, StepResult } from "../../../src/flows/runState";
+
+beforeEach(() => setInterfaceLanguage("tr"));
+
+const mask = "••••";
+
+const input = (changes: Partial<InputSnapshot> = {}): InputSnapshot => ({
+  method: "POST",
+  url: "https://api.test/login?api_key=K&q=hunter2",
+  headers: [
+    ["Authorization", "Bearer abc"],
+    ["X-Echo", "hunter2"],
+  ],
+  body: '{"user":"u","pass":"hunter2"}',
+  timeout: 30,
+  multipart: [],
+  followRedirects: true,
+  cookieMode: "session",
+  redactValues: ["hunter2"],
+  ...changes,
+});
+
+const result = (changes: Partial<StepResult> = {}): StepResult => ({
+  stepId: "s1",
+  status: "passed",
+  tests: [],
+  warnings: [],
+  input: input(),
+  values: ["tok-9"],
+  response: {
+    status: 200,
+    statusText: "OK",
+    elapsedMs: 12,
+    size: 40,
+    url: "https://api.test/login",
+    headers: [["Set-Cookie", "sid=1"]],
+    body: '{"accessToken":"tok-9","profile":{"id":7}}',
+    truncated: false,
+  },
+  ...changes,
+});
+
+describe("the outgoing request", () => {
+  it("hides headers, the address and body secrets", () => {
+    const { request } = InspectionRedaction(result(), false);
+    const [head, body] = request.split("\n\n// Gövde\n");
+    const shown = JSON.parse(head) as Record<string, unknown>;
+    expect(shown).toEqual({
+      method: "POST",
+      url: `https://api.test/login?api_key=${encodeURIComponent(mask)}&q=${mask}`,
+      headers: [
+        ["Authorization", mask],
+        ["X-Echo", mask],
+      ],
+      multipart: [],
+    });
+    expect(body).toBe(`{\n  "user": "u",\n  "pass": "${mask}"\n}`);
+    expect(request).not.toContain("hunter2");
+  });
+
+  it("shows uploads as files and hides sensitive parts", () => {
+    const multipart = [
+      {
+        id: "1",
+        key: "avatar",
+        value: "",
+        enabled: true,
+        type: "file" as const,
+        path: "/home/u/a.png",
+      },
+      { id: "2", key: "api-key", value: "plain", enabled: true, type: "text" as const },
+      { id: "3", key: "note", value: "has hunter2", enabled: true, type: "text" as const },
+    ];
+    const step = result({ input: input({ body: null, multipart, filePath: "/tmp/x.bin" }) });
+    const hidden = InspectionRedaction(step, false).request;
+    expect(hidden).toContain('"path": "[dosya]"');
+    expect(hidden).toContain(`"value": "${mask}"`);
+    expect(hidden).toContain(`"value": "has ${mask}"`);
+    expect(hidden).toContain('"filePath": "[dosya]"');
+    expect(hidden.endsWith("\n\n// Gövde yok")).toBe(true);
+    const shown = InspectionRedaction(step, true).request;
+    expect(shown).toContain('"path": "/home/u/a.png"');
+    expect(shown).toContain('"filePath": "/tmp/x.bin"');
+    expect(shown).toContain("has hunter2");
+  });
+
+  it("says when nothing was sent yet", () => {
+    const shown = InspectionRedaction(result({ input: undefined, response: undefined }), false);
+    expect(shown.request).toBe("İstek henüz gönderilmedi.");
+    expect(shown.response).toBe("Henüz yanıt yok.");
+  });
+});
+
+describe("the incoming response", () => {
+  it("hides sensitive members, secret values and headers", () => {
+    const { response } = InspectionRedaction(result(), false);
+    expect(response).toContain(`"accessToken": "${mask}"`);
+    const head = JSON.parse(response.split("\n\n// Gövde\n")[0]) as { headers: unknown };
+    expect(head.headers).toEqual([["Set-Cookie", mask]]);
+    expect(response).not.toContain("tok-9");
+  });
+
+  it("hides a secret binding's member whatever its name", () => {
+    const step = result({ input: input({ redactPointers: ["/profile/id"] }) });
+    expect(InspectionRedaction(step, false).response).toContain(`"id": "${mask}"`);
+    expect(InspectionRedaction(step, true).response).toContain('"id":7');
+  });
+
+  it("refuses to show a broken JSON body while hiding", () => {
+    const step = result();
+    step.response = { ...step.response, body: '{"token": "abc"' };
+    expect(InspectionRedaction(step, false).response).toContain(
+      "[JSON gövdesi güvenli maskelenemedi. Görmek için hassas değerleri gösterin.]",
+    );
+    expect(InspectionRedaction(step, true).response).toContain('{"token": "abc"');
+  });
+
+  it("masks form values in a plain-text body", () => {
+    const step = result();
+    step.response = { ...step.response, body: "ok token=abc&x=1" };
+    expect(InspectionRedaction(step, false).response).toContain(`ok token=${mask}&x=1`);
+  });
+});
+
+it("masks the error and the warnings", () => {
+  const step = result({ error: "failed with hunter2", warnings: ["tok-9 kept", "fine"] });
+  expect(InspectionRedaction(step, false)).toMatchObject({
+    error: `failed with ${mask}`,
+    warnings: [`${mask} kept`, "fine"],
+  });
+  expect(InspectionRedaction(step, true).error).toBe("failed with hunter2");
+});
+
+it("shows everything as it is when revealed", () => {
+  const { request } = InspectionRedaction(result(), true);
+  expect(request).toContain("Bearer abc");
+  expect(request).toContain("api_key=K");
+  expect(request).toContain('{"user":"u","pass":"hunter2"}');
+});
