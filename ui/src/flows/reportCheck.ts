@@ -52,8 +52,15 @@ export function utf8Length(text: string): number {
 
 const isLowSurrogate = (code: number) => code >= 0xdc00 && code <= 0xdfff;
 
+// Every UTF-16 unit is one to three UTF-8 bytes (a pair is four for two), so the length alone
+// settles most texts and only those in between are counted.
+function fitsBytes(text: string, maxBytes: number): boolean {
+  if (text.length > maxBytes) return false;
+  return text.length * 3 <= maxBytes || utf8Length(text) <= maxBytes;
+}
+
 const isText = (value: unknown, maxUnits: number, maxBytes = Infinity): value is string =>
-  typeof value === "string" && value.length <= maxUnits && utf8Length(value) <= maxBytes;
+  typeof value === "string" && value.length <= maxUnits && fitsBytes(value, maxBytes);
 
 // Keys holding undefined are left out when the report is sent, so they count as absent.
 const absentOr = (value: unknown, check: (present: unknown) => boolean) =>
@@ -119,5 +126,5 @@ export function validateFlowReport(value: unknown): void {
     check(isStepShape(step), "Adım özeti geçersiz.");
     for (const test of step.tests) check(isTestShape(test), "Test özeti geçersiz.");
   }
-  check(utf8Length(JSON.stringify(value)) <= maxReportBytes, "Akış özet raporu geçersiz.");
+  check(fitsBytes(JSON.stringify(value), maxReportBytes), "Akış özet raporu geçersiz.");
 }
