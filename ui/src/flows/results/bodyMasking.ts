@@ -75,10 +75,24 @@ function maskText(body: string, replacements: readonly string[], pointers: reado
   }
 }
 
+// The start of a secret at the very end of a body that was cut inside it: the rest of the
+// secret is gone, so whole-value matching cannot find what is left.
+function maskCutSecret(text: string, replacements: readonly string[]): string {
+  for (const secret of replacements) {
+    const from = Math.max(0, text.length - secret.length + 1);
+    for (let at = text.indexOf(secret[0], from); at !== -1; at = text.indexOf(secret[0], at + 1)) {
+      if (secret.startsWith(text.slice(at))) return text.slice(0, at) + inspectionMask;
+    }
+  }
+  return text;
+}
+
 export function maskBody(
   body: string,
   replacements: readonly string[],
   pointers: readonly string[] = [],
+  cut = false,
 ): string {
-  return cutAtCodePoint(maskText(body, replacements, pointers), inspectionBodyLimit);
+  const masked = maskText(body, replacements, pointers);
+  return cutAtCodePoint(cut ? maskCutSecret(masked, replacements) : masked, inspectionBodyLimit);
 }

@@ -28,7 +28,8 @@ interface Masks {
   plain(text: string): string;
   url(text: string): string;
   headers(headers: readonly HeaderPair[]): HeaderPair[];
-  body(body: string, pointers?: readonly string[]): string;
+  // `cut`: the body reached the view already shortened, so it may end inside a secret.
+  body(body: string, pointers?: readonly string[], cut?: boolean): string;
   part(part: UploadField): UploadField;
   path(path: string): string;
 }
@@ -51,7 +52,7 @@ function hiding(result: StepResult): Masks {
     plain: (text) => maskPlain(text, list),
     url: (text) => maskUrl(text, list),
     headers: (headers) => maskHeaders(headers, list),
-    body: (body, pointers) => maskBody(body, list, pointers),
+    body: (body, pointers, cut) => maskBody(body, list, pointers, cut),
     part: (part) => ({
       ...part,
       value: isSensitiveName(part.key) ? inspectionMask : maskPlain(part.value, list),
@@ -84,7 +85,9 @@ function requestText(input: InputSnapshot, masks: Masks): string {
   };
   const head = JSON.stringify(shown, null, 2);
   if (input.body === null || input.body === undefined) return head + translate("\n\n// Gövde yok");
-  return head + translate("\n\n// Gövde\n") + masks.body(input.body);
+  return (
+    head + translate("\n\n// Gövde\n") + masks.body(input.body, [], input.bodyTruncated === true)
+  );
 }
 
 function responseText(response: ResponseSnapshot, pointers: readonly string[], masks: Masks) {
@@ -97,7 +100,7 @@ function responseText(response: ResponseSnapshot, pointers: readonly string[], m
     headers: masks.headers(headerList(response.headers)),
     truncated: response.truncated,
   };
-  const body = masks.body(text(response.body), pointers);
+  const body = masks.body(text(response.body), pointers, response.truncated === true);
   return JSON.stringify(shown, null, 2) + translate("\n\n// Gövde\n") + body;
 }
 

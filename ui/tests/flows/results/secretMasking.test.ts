@@ -177,6 +177,22 @@ describe("bodies", () => {
     expect(shown).toBe("x".repeat(inspectionBodyLimit - 5) + mask + "t");
   });
 
+  it.each([
+    ["plain", "SECRET-VALUE"],
+    ["percent-encoded", "SECRET VALUE/1"],
+  ])(
+    "masks the start of a %s secret left at the end of a body cut before it was shown",
+    (_, secret) => {
+      const forms = secretReplacements([secret]);
+      for (const form of forms) {
+        const cut = "x".repeat(100) + form.slice(0, 5);
+        expect(maskBody(cut, forms, [], true)).toBe("x".repeat(100) + mask);
+      }
+      // A body that was not cut keeps an ending that merely resembles a secret's start.
+      expect(maskBody("ends with SECR", forms)).toBe("ends with SECR");
+    },
+  );
+
   it("cuts a long body at a code-point boundary", () => {
     const text = "a".repeat(inspectionBodyLimit - 1) + "😀" + "b";
     const shown = body(text);
