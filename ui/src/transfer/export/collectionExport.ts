@@ -18,7 +18,7 @@ import { maskBody } from "./bodyMasking";
 import { knownSecrets, secretForms } from "./knownSecrets";
 import { createMasker, type Masker } from "./secretFinder";
 import { isSecretName, isTemplateValue } from "./secretNames";
-import { maskUrl } from "./urlMasking";
+import { maskName, maskUrl } from "./urlMasking";
 
 export const collectionExportFormat = "zintu-collection";
 
@@ -91,7 +91,7 @@ function maskRequest(request: SavedRequest, mask: Masker): SavedRequest {
     {
       ...request,
       id: newId(),
-      name: maskUrl(request.name, mask),
+      name: maskName(request.name, mask),
       url: maskUrl(request.url, mask),
       headers: maskRows(request.headers, mask),
       query: maskRows(request.query, mask),

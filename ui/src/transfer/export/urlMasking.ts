@@ -58,6 +58,11 @@ export function maskUrl(url: string, mask: Masker): string {
   return mask(normalised(maskUserInfo(maskUrlPairs(url))));
 }
 
+// A request name (an imported one is often its URL) is masked like a URL but keeps its own spelling.
+export function maskName(name: string, mask: Masker): string {
+  return mask(maskUserInfo(maskUrlPairs(name)));
+}
+
 // A form body's secret-named pairs get the marker; the rest is masked like any text.
 export function maskFormBody(body: string, mask: Masker): string {
   const pairs = body.split("&").map((pair) => {

@@ -3,10 +3,11 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { setInterfaceLanguage } from "../../../src/core/i18n";
 import type { Auth, Collection, KeyValueRow, Workspace } from "../../../src/core/workspace";
-import type { Flow, FlowStep } from "../../../src/flows/flowModel";
+import type { Flow } from "../../../src/flows/flowModel";
 import { redactionMarker as M } from "../../../src/request/assembly";
 import { exportFlowForCli, type CliFlowDocument } from "../../../src/transfer/export/cliExport";
 import { collection, savedRequest } from "../../support/workspaceRecords";
+import { flowOf, step } from "./flowFixtures";
 
 beforeEach(() => setInterfaceLanguage("en"));
 
@@ -15,26 +16,6 @@ const row = (key: string, value: string, extra: Partial<KeyValueRow> = {}): KeyV
   key,
   value,
   enabled: true,
-  ...extra,
-});
-
-const step = (collectionId: string, requestId: string, enabled = true): FlowStep => ({
-  id: `step-${collectionId}-${requestId}`,
-  collectionId,
-  requestId,
-  name: "",
-  enabled,
-  breakpoint: false,
-  delayMs: 0,
-  assertions: [],
-});
-
-const flowOf = (steps: FlowStep[], extra: Partial<Flow> = {}): Flow => ({
-  id: "flow-1",
-  name: "Checkout",
-  description: "",
-  failurePolicy: "stop",
-  steps,
   ...extra,
 });
 

@@ -174,6 +174,7 @@ describe("URLs and names", () => {
     expect(exportedRequest({ name: "Sign in & token refresh" }).name).toBe(
       "Sign in & token refresh",
     );
+    expect(exportedRequest({ name: "https://H.example.com" }).name).toBe("https://H.example.com");
   });
 });
 

@@ -8,6 +8,7 @@ import {
   saveFlowForCli,
 } from "../../../src/transfer/export/exportActions";
 import { collection, savedRequest } from "../../support/workspaceRecords";
+import { flowOf, step } from "./flowFixtures";
 
 beforeEach(() => setInterfaceLanguage("en"));
 
@@ -55,24 +56,7 @@ describe("collection export from the settings dialog", () => {
 
 describe("export for the command line", () => {
   const workspace = { version: 1 as const, activeId: "", collections: [shop] };
-  const flow = (requestId: string) => ({
-    id: "f",
-    name: "F",
-    description: "",
-    failurePolicy: "stop" as const,
-    steps: [
-      {
-        id: "s",
-        collectionId: "c",
-        requestId,
-        name: "",
-        enabled: true,
-        breakpoint: false,
-        delayMs: 0,
-        assertions: [],
-      },
-    ],
-  });
+  const flow = (requestId: string) => flowOf([step("c", requestId)], { id: "f" });
 
   it("saves the document under its fixed name and says nothing after a save or a cancel", async () => {
     for (const answer of [true, false]) {

@@ -8,6 +8,7 @@ import { exportFlowForCli } from "../../../src/transfer/export/cliExport";
 import { exportCollection } from "../../../src/transfer/export/collectionExport";
 import { createMasker } from "../../../src/transfer/export/secretFinder";
 import { collection, savedRequest } from "../../support/workspaceRecords";
+import { flowOf, step } from "./flowFixtures";
 
 const row = (key: string, value: string): KeyValueRow => ({ id: key, key, value, enabled: true });
 
@@ -89,24 +90,7 @@ describe("the masking rule", () => {
       url: "https://h.example.com/admin/users",
       auth: { type: "basic", credentialRef: "zintu.auth.x" },
     });
-    const flow = {
-      id: "f",
-      name: "F",
-      description: "",
-      failurePolicy: "stop" as const,
-      steps: [
-        {
-          id: "s",
-          collectionId: "c",
-          requestId: "r",
-          name: "",
-          enabled: true,
-          breakpoint: false,
-          delayMs: 0,
-          assertions: [],
-        },
-      ],
-    };
+    const flow = flowOf([step("c", "r")]);
     const read = async () => JSON.stringify({ username: "admin", password: "pass-word-1" });
     const text = await exportFlowForCli(
       { version: 1, activeId: "", collections: [source] },

@@ -8,6 +8,7 @@ import { redactionMarker } from "../../../src/request/assembly";
 import { exportFlowForCli } from "../../../src/transfer/export/cliExport";
 import { exportCollection } from "../../../src/transfer/export/collectionExport";
 import { createImporter } from "../../../src/transfer/importer";
+import { nativeWorkspaceCheck } from "../../support/nativeWorkspaceCheck";
 import {
   everyRequestFlow,
   leaks,
@@ -209,5 +210,18 @@ describe("collection export read back", () => {
 
   it("drops the file of a binary body", () => {
     expectRequest(byName("binary-file"), source("binary-file"), {});
+  });
+});
+
+describe("what the native side accepts", () => {
+  it("saves a workspace holding the read-back collection, and the command-line document", async () => {
+    const collection = importText(exportCollection(secretCollection())).collection;
+    const workspace = secretWorkspace();
+    const document = JSON.parse(
+      await exportFlowForCli(workspace, everyRequestFlow(workspace), readKeychain),
+    );
+    expect(
+      nativeWorkspaceCheck([{ version: 1, activeId: "", collections: [collection] }, document]),
+    ).toEqual(["ok", "ok"]);
   });
 });
