@@ -26,8 +26,9 @@ function maskUrlPairs(url: string): string {
   );
 }
 
-// The password of "scheme://user:password@", wherever such a URL stands in the text.
-const userInfo = /([A-Za-z][A-Za-z0-9+.-]*:\/\/[^\s/?#@:]*):([^\s/?#@]+)@/g;
+// The password of "scheme://user:password@", wherever such a URL stands in the text; as URL
+// parsers do, the last "@" before the path ends it.
+const userInfo = /([A-Za-z][A-Za-z0-9+.-]*:\/\/[^\s/?#@:]*):([^\s/?#]+)@/g;
 
 function maskUserInfo(text: string): string {
   return text.replace(userInfo, (whole: string, user: string, password: string) =>

@@ -155,6 +155,11 @@ describe("URLs and names", () => {
       "https://me:pw12@h.example.com/",
       `https://me:${encodeURIComponent(M)}@h.example.com/`,
     ],
+    [
+      "a user-info password holding @",
+      "https://me:p@ss@h.example.com/",
+      `https://me:${encodeURIComponent(M)}@h.example.com/`,
+    ],
     ["a user name alone stays", "https://me@h.example.com/", "https://me@h.example.com/"],
     [
       "a percent-encoded secret name",
