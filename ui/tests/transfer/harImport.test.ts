@@ -5,6 +5,7 @@ import { convertHar } from "../../src/transfer/harImport";
 import { createImporter } from "../../src/transfer/importer";
 import { convertPostmanCollection } from "../../src/transfer/postmanImport";
 import { outcome } from "../outcome";
+import { workspaceHolding } from "../support/importedWorkspace";
 import { nativeWorkspaceCheck } from "../support/nativeWorkspaceCheck";
 
 beforeEach(() => setInterfaceLanguage("tr"));
@@ -176,11 +177,6 @@ describe("the archive", () => {
       { request: { url: true, method: ["GET"], headers: "accept: */*", postData: null } },
     ]);
     expect(result.collection.requests).toHaveLength(2);
-    const workspace = {
-      version: 1,
-      activeId: result.collection.requests[0].id,
-      collections: [result.collection],
-    };
-    expect(nativeWorkspaceCheck([workspace])).toEqual(["ok"]);
+    expect(nativeWorkspaceCheck([workspaceHolding(result.collection)])).toEqual(["ok"]);
   });
 });

@@ -6,6 +6,7 @@ import type { ImportResult } from "../../src/transfer/importCollection";
 import { createImporter } from "../../src/transfer/importer";
 import { convertPostmanCollection } from "../../src/transfer/postmanImport";
 import { outcome } from "../outcome";
+import { workspaceHolding } from "../support/importedWorkspace";
 import { nativeWorkspaceCheck } from "../support/nativeWorkspaceCheck";
 
 beforeEach(() => setInterfaceLanguage("tr"));
@@ -533,11 +534,6 @@ describe("a collection of values that are not text", () => {
       }),
     );
     expect(result.collection.requests).toHaveLength(4);
-    const workspace = {
-      version: 1,
-      activeId: result.collection.requests[0].id,
-      collections: [result.collection],
-    };
-    expect(nativeWorkspaceCheck([workspace])).toEqual(["ok"]);
+    expect(nativeWorkspaceCheck([workspaceHolding(result.collection)])).toEqual(["ok"]);
   });
 });
