@@ -74,7 +74,7 @@ const bodyModes: ReadonlyMap<string, BodyMode> = new Map<string, BodyMode>([
     "raw",
     (request, body) => {
       request.body = asText(body.raw);
-      const language = recordOf(recordOf(recordOf(body.options).raw)).language;
+      const language = recordOf(recordOf(body.options).raw).language;
       const declaresJson = request.headers.some((row) => row.value.includes("application/json"));
       request.bodyType = language === "json" || declaresJson ? "json" : "text";
     },
