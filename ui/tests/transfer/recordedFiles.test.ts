@@ -92,6 +92,9 @@ function expectedWarnings(document: Entry): Set<string> {
 const distinctFolders = (requests: SavedRequest[]) =>
   new Set(requests.flatMap((request) => folderChain(request.folder))).size;
 
+// The archive is 7.9 MB: reading it twice and checking the result takes seconds on a busy machine.
+const archiveTimeout = 60_000;
+
 const imported = new Map<string, ImportResult>();
 
 beforeAll(() => {
@@ -152,29 +155,35 @@ describe("Postman collections of other tools", () => {
 });
 
 describe("an archive of another tool", () => {
-  it("imports one request per recorded request, into a workspace the native check accepts", () => {
-    setInterfaceLanguage("tr");
-    const document = readJson(archiveFile);
-    const recorded: Entry[] = document.log.entries.map((entry: Entry) => entry.request);
-    const result = importText(readFileSync(archiveFile, "utf8"), "test.har");
-    expect(result.format).toBe("HAR");
-    expect(result.collection.name).toBe("test");
-    const { requests } = result.collection;
-    expect(requests).toHaveLength(recorded.filter((request) => request != null).length);
-    expect(distinctFolders(requests)).toBe(0);
-    expect(result.warnings).toEqual([
-      "HAR yalnızca istekleri aktarır; yanıtlar ve cookie listeleri aktarılmaz.",
-    ]);
-    expect(requests.map((r) => [r.method, r.url])).toEqual(recorded.map((r) => [r.method, r.url]));
-    const withText = recorded.filter((request) => request.postData?.text);
-    expect(requests.filter((r) => r.bodyType !== "none")).toHaveLength(withText.length);
-    const isFraming = (name: string) =>
-      name.startsWith(":") ||
-      ["content-length", "host", "connection", "transfer-encoding"].includes(name.toLowerCase());
-    const recordedNames: string[] = recorded.flatMap((r) => r.headers.map((h: Entry) => h.name));
-    const names = requests.flatMap((r) => r.headers.map((row) => row.key));
-    expect(recordedNames.filter(isFraming).length).toBeGreaterThan(0);
-    expect(names).toEqual(recordedNames.filter((name) => !isFraming(name)));
-    expect(nativeWorkspaceCheck([workspaceHolding(result.collection)])).toEqual(["ok"]);
-  });
+  it(
+    "imports one request per recorded request, into a workspace the native check accepts",
+    () => {
+      setInterfaceLanguage("tr");
+      const document = readJson(archiveFile);
+      const recorded: Entry[] = document.log.entries.map((entry: Entry) => entry.request);
+      const result = importText(readFileSync(archiveFile, "utf8"), "test.har");
+      expect(result.format).toBe("HAR");
+      expect(result.collection.name).toBe("test");
+      const { requests } = result.collection;
+      expect(requests).toHaveLength(recorded.filter((request) => request != null).length);
+      expect(distinctFolders(requests)).toBe(0);
+      expect(result.warnings).toEqual([
+        "HAR yalnızca istekleri aktarır; yanıtlar ve cookie listeleri aktarılmaz.",
+      ]);
+      expect(requests.map((r) => [r.method, r.url])).toEqual(
+        recorded.map((r) => [r.method, r.url]),
+      );
+      const withText = recorded.filter((request) => request.postData?.text);
+      expect(requests.filter((r) => r.bodyType !== "none")).toHaveLength(withText.length);
+      const isFraming = (name: string) =>
+        name.startsWith(":") ||
+        ["content-length", "host", "connection", "transfer-encoding"].includes(name.toLowerCase());
+      const recordedNames: string[] = recorded.flatMap((r) => r.headers.map((h: Entry) => h.name));
+      const names = requests.flatMap((r) => r.headers.map((row) => row.key));
+      expect(recordedNames.filter(isFraming).length).toBeGreaterThan(0);
+      expect(names).toEqual(recordedNames.filter((name) => !isFraming(name)));
+      expect(nativeWorkspaceCheck([workspaceHolding(result.collection)])).toEqual(["ok"]);
+    },
+    archiveTimeout,
+  );
 });
