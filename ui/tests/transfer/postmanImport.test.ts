@@ -463,14 +463,20 @@ describe("warnings", () => {
     ]);
   });
 
-  it("say nothing about empty script lists", () => {
-    const result = importCollection({
-      event: [],
-      item: [{ event: [], request: { url: "u", event: [] } }],
-    });
-    expect(result.warnings).toEqual([]);
-    expect(result.warnings).not.toContain(scriptWarning);
-    expect(result.warnings).not.toContain(requestScriptWarning);
+  const script = [{ listen: "prerequest", script: { exec: "x" } }];
+  it.each<[string, Record<string, unknown>, Record<string, unknown>, string[]]>([
+    ["empty script lists", { event: [] }, { event: [], request: { url: "u", event: [] } }, []],
+    ["a collection script", { event: script }, { request: "u" }, [scriptWarning]],
+    ["an item script", {}, { event: script, request: "u" }, [scriptWarning]],
+    ["a request script", {}, { request: { url: "u", event: script } }, [requestScriptWarning]],
+    [
+      "scripts that are no list",
+      { event: {} },
+      { event: "x", request: { url: "u", event: 1 } },
+      [],
+    ],
+  ])("for %s", (_, collection, item, warnings) => {
+    expect(importCollection({ ...collection, item: [item] }).warnings).toEqual(warnings);
   });
 });
 
