@@ -27,7 +27,7 @@ export function curlWords(text: string): string[] {
 }
 
 // Escapes the UTF-8 bytes of every character but letters, digits and - _ . ! ~ * ' ( ).
-const percentEncode = (text: string) => encodeURIComponent(toWellFormedText(text));
+export const percentEncode = (text: string) => encodeURIComponent(toWellFormedText(text));
 
 interface Conversion {
   request: SavedRequest;

@@ -1,7 +1,7 @@
 // What every conversion of an import shares: the collection being built, its starting name, the
 // request cap and the warning list. Nothing here touches the workspace; the import dialog decides
 // what to do with the result.
-import { translate } from "../core/i18n";
+import { translate, type TranslateParams } from "../core/i18n";
 import { newId, type Collection, type SavedRequest } from "../core/workspace";
 
 export type ImportFormat =
@@ -15,12 +15,13 @@ export interface ImportResult {
 
 export const maxImportedRequests = 5000;
 
-// An ordered set: a warning is translated as it is added and a repeat changes nothing.
+// An ordered set: a warning is translated as it is added (its parameters filled in) and a repeat
+// changes nothing.
 export class WarningList {
   private readonly texts = new Set<string>();
 
-  add(text: string): void {
-    this.texts.add(translate(text));
+  add(text: string, params?: TranslateParams): void {
+    this.texts.add(translate(text, params));
   }
 
   list(): string[] {
