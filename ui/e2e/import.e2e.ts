@@ -2,6 +2,7 @@
 // ways in (Ctrl+I, the top bar, the sidebar card), the text, file and address sources, the preview,
 // and the confirm step that moves secrets to the store and asks the native check before the
 // collection joins the workspace.
+import { readFileSync } from "node:fs";
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import type { Workspace } from "../src/core/workspace";
@@ -147,4 +148,61 @@ describe("the import dialog", () => {
     expect(await page.locator(".import-card").count()).toBe(0);
     await expect.poll(async () => (await saved(page))?.preferences?.importHintDismissed).toBe(true);
   });
+
+  it("imports a Postman 2.0 collection another tool wrote, its basic and bearer secrets moved to the store", async () => {
+    const { page } = await open({ desktop: true, shell: { set_secret: store, get_secret: store } });
+    const dialog = await openDialog(page);
+    await dialog
+      .locator('input[type="file"]')
+      .setInputFiles(recorded("postman-collection-transformer/examples/v2.0.0/helpers.json"));
+    await expect
+      .poll(() => dialog.locator(".import-preview").innerText())
+      .toContain("5 requests · Postman Collection");
+    await dialog.getByRole("button", { name: "5 requests to import" }).click();
+    await page.getByText("Imported 5 requests").waitFor();
+
+    await expect.poll(async () => (await saved(page))?.collections.length).toBe(2);
+    const imported = (await saved(page))!.collections[1];
+    const stored = await shellSecrets(page);
+    const authOf = (name: string) =>
+      imported.requests.find((request) => request.name === name)?.auth;
+    expect(JSON.parse(stored[authOf("basicAuth")!.credentialRef!])).toEqual({
+      username: "abhijit",
+      password: "kane",
+    });
+    expect(JSON.parse(stored[authOf("test bearer auth success")!.credentialRef!])).toEqual({
+      token: "wkjehbxoqnunc2k3",
+    });
+    const text = JSON.stringify(imported);
+    for (const secret of ["kane", "wkjehbxoqnunc2k3"]) expect(text).not.toContain(secret);
+  });
+
+  it("imports an OpenAPI description another tool wrote into tag folders with its base address", async () => {
+    const { page } = await open({ desktop: true });
+    const dialog = await openDialog(page);
+    await dialog
+      .locator('input[type="file"]')
+      .setInputFiles(recorded("@readme/oas-examples/3.0/json/petstore.json"));
+    await expect
+      .poll(() => dialog.locator(".import-preview").innerText())
+      .toContain("20 requests · OpenAPI");
+    await dialog.getByRole("button", { name: "20 requests to import" }).click();
+    await expect.poll(async () => (await saved(page))?.collections.length).toBe(2);
+    const imported = (await saved(page))!.collections[1];
+    expect(imported.name).toBe("Swagger Petstore");
+    expect(new Set(imported.requests.map((request) => request.folder))).toEqual(
+      new Set(["pet", "store", "user"]),
+    );
+    expect(imported.variables.map((row) => row.key)).toContain("base_url");
+  });
 });
+
+// A file of the pinned test data of other tools, as the file chooser hands it over.
+function recorded(path: string) {
+  const file = new URL(`../node_modules/${path}`, import.meta.url);
+  return {
+    name: path.split("/").at(-1)!,
+    mimeType: "application/json",
+    buffer: readFileSync(file),
+  };
+}

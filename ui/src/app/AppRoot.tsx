@@ -2,7 +2,6 @@ import { lazy, Suspense, useCallback, useMemo, useRef, useState } from "react";
 import { CollectionTree } from "../collections/CollectionTree";
 import { RequestTabStrip } from "../collections/RequestTabStrip";
 import { closeTab, tabAction } from "../collections/tabs";
-import type { TreeAction } from "../collections/treeMenu";
 import type { RequestDragEvent } from "../collections/treeDrag";
 import { useTabNormalForm } from "../collections/useTabNormalForm";
 import { useTreeActions } from "../collections/useTreeActions";
@@ -40,6 +39,9 @@ import { StatusBar } from "./frame/StatusBar";
 import { Toast } from "./frame/Toast";
 import { TopBar } from "./frame/TopBar";
 import { useImportWiring } from "./frame/useImportWiring";
+import { saveTextFile } from "../core/commands";
+import { exportCollection } from "../transfer/export/collectionExport";
+import { saveCollectionExport, saveExportText } from "../transfer/export/exportActions";
 import { usePageState } from "./frame/usePageState";
 import { useShortcuts } from "./frame/useShortcuts";
 import { chooseFromPalette, type FlowFocus } from "./frame/paletteChoice";
@@ -56,9 +58,6 @@ import { useOpenSettingsEvent } from "./useOpenSettingsEvent";
 
 const FlowsPage = lazy(() => import("../pages/FlowsPage"));
 const SettingsPage = lazy(() => import("../pages/SettingsPage"));
-
-// Exporting a collection has no place in the window yet, so the tree's menus leave it out.
-const unavailableTreeActions: ReadonlySet<TreeAction> = new Set<TreeAction>(["export"]);
 
 // The collection and folder the collection settings dialog opens with.
 interface SettingsTarget {
@@ -120,6 +119,7 @@ export function AppRoot() {
     setSettingsTarget({ collectionId, scope });
     setModal("collection");
   };
+  const exportEffects = { saveTextFile, toast: (line: string) => showToast(line) };
   const tree = useTreeActions({
     getWorkspace,
     setWorkspace: edit,
@@ -132,7 +132,7 @@ export function AppRoot() {
     openCollectionSettings,
     openOrganisation: () => setRequestTab("Organize"),
     copyText: (text) => void copyWithToast(text, showToast),
-    exportCollection: () => {},
+    exportCollection: (target) => void saveCollectionExport(target, exportEffects),
   });
   const setPreferences = useCallback(
     (patch: Partial<Preferences>) =>
@@ -273,7 +273,6 @@ export function AppRoot() {
               onAction={tree.onAction}
               onInteractionChange={sidebar.interaction}
               onRequestDrag={(event) => requestDrag.current?.(event)}
-              hiddenActions={unavailableTreeActions}
             />
           }
           importHint={importDialog.hint(!preferences.importHintDismissed, openImport, () =>
@@ -422,6 +421,10 @@ export function AppRoot() {
           sending={sending}
           edit={edit}
           toast={showToast}
+          collectionExport={{
+            exportCollection,
+            onExport: (name, text) => void saveExportText(name, text, exportEffects),
+          }}
           onDone={() => setModal(null)}
           onClose={closeModal}
         />

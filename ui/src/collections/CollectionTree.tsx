@@ -37,8 +37,6 @@ export interface CollectionTreeProps {
   // True while a drag is active or a menu is open; false when the tree goes away.
   onInteractionChange(active: boolean): void;
   onRequestDrag(event: RequestDragEvent): void;
-  // Menu actions left out of the node menus (those the window cannot carry out).
-  hiddenActions?: ReadonlySet<TreeAction>;
 }
 
 // Whenever another request becomes active, its collection and folders open, so it can be seen.

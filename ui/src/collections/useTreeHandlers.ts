@@ -39,11 +39,10 @@ export function useTreeHandlers(sources: TreeHandlerSources): TreeHandlers {
         target.kind === "folder" ? folderKey(target.collectionId, target.path) : collection.id;
       const busyId = latest.current.busyId;
       const busy = requestsUnder(collection, target).some((request) => request.id === busyId);
-      const hidden = latest.current.hiddenActions;
       const items = treeMenuItems(target, {
         collapsed: current.current.collapsed.has(key),
         busy,
-      }).filter((item) => !hidden?.has(item.action as TreeAction));
+      });
       const act = (action: TreeAction) => () => latest.current.onAction(target, action);
       openMenuAt(
         x,

@@ -1,13 +1,11 @@
 // The importer the window uses: recognition with every document conversion plugged in.
-import { createImporter, type DocumentConversion } from "./importer";
+import { convertHar } from "./harImport";
+import { createImporter } from "./importer";
 import { convertApiDescription } from "./openApiImport";
-
-const pending: DocumentConversion = () => {
-  throw new Error("conversion not connected");
-};
+import { convertPostmanCollection } from "./postmanImport";
 
 export const workspaceImporter = createImporter({
-  postman: pending,
+  postman: convertPostmanCollection,
   apiDescription: convertApiDescription,
-  har: pending,
+  har: convertHar,
 });

@@ -4,10 +4,8 @@
 import { authReferencePrefix, variableReferencePrefix } from "../../core/secrets";
 import type { Auth, Collection, KeyValueRow, SavedRequest } from "../../core/workspace";
 import { redactionMarker } from "../../request/assembly";
+import { exportSecretPattern } from "../export/secretNames";
 
-// A name that may hold a secret: token, password, secret, authorization, cookie, or api followed
-// by key directly or after one "-" or "_", in any letter case.
-export const exportSecretPattern = /token|password|secret|authorization|cookie|api[-_]?key/i;
 
 export interface SecureEffects {
   // False in the Browser preview, where imported secrets stay plain in the workspace.
