@@ -29,7 +29,8 @@ function hasRepeatedKey(text: string): boolean {
       for (i++; text[i] !== '"'; i++) if (text[i] === "\\") i++;
       if (containers[containers.length - 1] !== "{" || !isFollowedByColon(text, i + 1)) continue;
       const keys = open[open.length - 1];
-      const key = JSON.parse(text.slice(start, i + 1)) as string;
+      const raw = text.slice(start + 1, i);
+      const key = raw.includes("\\") ? (JSON.parse(`"${raw}"`) as string) : raw;
       if (keys.has(key)) return true;
       keys.add(key);
     }
