@@ -3,6 +3,7 @@ import { translate, type LanguagePreference } from "../core/i18n";
 import type { PanelLayout, SidebarMode, ThemePreference } from "../core/preferences";
 import { ChoiceCards, type Choice } from "./choiceCards";
 import { SectionHeading } from "./SectionHeading";
+import { SettingsCard } from "./SettingsCard";
 import type { SettingsPageProps } from "./settingsProps";
 
 // The window in small: rail, sidebar and main area with three lines each, in the theme's colours.
@@ -74,8 +75,7 @@ export function AppearanceSection(props: AppearanceProps) {
   return (
     <>
       <SectionHeading title="Görünüm" line="Çalışma alanın için rahat ettiğin görünümü seç." />
-      <section className="settings-card" aria-label={translate("Dil")}>
-        <h3>{translate("Dil")}</h3>
+      <SettingsCard title="Dil">
         <p>{translate("Arayüz için dil seç. Seçimin hemen uygulanır ve otomatik kaydedilir.")}</p>
         <select
           aria-label={translate("Uygulama dili")}
@@ -86,9 +86,8 @@ export function AppearanceSection(props: AppearanceProps) {
           <option value="tr">Türkçe</option>
           <option value="en">English</option>
         </select>
-      </section>
-      <section className="settings-card" aria-label={translate("Tema")}>
-        <h3>{translate("Tema")}</h3>
+      </SettingsCard>
+      <SettingsCard title="Tema">
         <ChoiceCards
           label="Uygulama teması"
           name="tolvane-theme"
@@ -101,9 +100,8 @@ export function AppearanceSection(props: AppearanceProps) {
             "Sistem seçildiğinde Mac’in görünümü takip edilir. Seçimin hemen uygulanır ve otomatik kaydedilir.",
           )}
         </p>
-      </section>
-      <section className="settings-card" aria-label={translate("Sol menü")}>
-        <h3>{translate("Sol menü")}</h3>
+      </SettingsCard>
+      <SettingsCard title="Sol menü">
         <ChoiceCards
           label="Sol menü davranışı"
           name="tolvane-sidebar"
@@ -111,9 +109,8 @@ export function AppearanceSection(props: AppearanceProps) {
           choices={sidebarChoices}
           onChoose={props.onSidebarMode}
         />
-      </section>
-      <section className="settings-card" aria-label={translate("İstek ve yanıt düzeni")}>
-        <h3>{translate("İstek ve yanıt düzeni")}</h3>
+      </SettingsCard>
+      <SettingsCard title="İstek ve yanıt düzeni">
         <ChoiceCards
           label="İstek ve yanıt düzeni"
           name="tolvane-layout"
@@ -124,15 +121,14 @@ export function AppearanceSection(props: AppearanceProps) {
         <p className="hint">
           {translate("Paneller arasındaki ayıracı sürükleyerek boyutlarını değiştirebilirsin.")}
         </p>
-      </section>
-      <section className="settings-card" aria-label={translate("Panel boyutları")}>
-        <h3>{translate("Panel boyutları")}</h3>
+      </SettingsCard>
+      <SettingsCard title="Panel boyutları">
         <p>{translate("Koleksiyon ve istek/yanıt panellerini varsayılan boyutlarına döndür.")}</p>
         <button type="button" className="secondary" onClick={props.onResetLayout}>
           <RotateCcw size={14} aria-hidden="true" />
           {translate(" Düzeni sıfırla")}
         </button>
-      </section>
+      </SettingsCard>
     </>
   );
 }

@@ -5,6 +5,7 @@ import { translate } from "../core/i18n";
 import { failureMessage } from "../core/workspaceStore";
 import { WorkspaceBackupCard } from "../transfer/backup/WorkspaceBackupCard";
 import { SectionHeading } from "./SectionHeading";
+import { SettingsCard } from "./SettingsCard";
 import type { SettingsPageProps } from "./settingsProps";
 
 type DataProps = Pick<
@@ -30,8 +31,7 @@ function RecoveryCard(props: DataProps & { recovering: boolean; onRecovering(on:
     }
   };
   return (
-    <section className="settings-card" aria-label={translate("Yedekten kurtarma")}>
-      <h3>{translate("Yedekten kurtarma")}</h3>
+    <SettingsCard title="Yedekten kurtarma">
       <p>
         {translate("Önceki geçerli kayıt yedeğini aç. Mevcut dosyanın bir kopyası ayrıca korunur.")}
       </p>
@@ -80,7 +80,7 @@ function RecoveryCard(props: DataProps & { recovering: boolean; onRecovering(on:
           {translate(error)}
         </div>
       )}
-    </section>
+    </SettingsCard>
   );
 }
 
@@ -103,8 +103,7 @@ export function DataSection(props: DataProps) {
           )}
         </p>
       </section>
-      <section className="settings-card" aria-label={translate("Gönderim geçmişi")}>
-        <h3>{translate("Gönderim geçmişi")}</h3>
+      <SettingsCard title="Gönderim geçmişi">
         <p>
           {translate(
             "Önceki istekleri ve yanıtları incele. Tanınabilir gizli değerler geçmişte maskelenir.",
@@ -114,7 +113,7 @@ export function DataSection(props: DataProps) {
           <History size={14} aria-hidden="true" />
           {translate(" Geçmişi aç")}
         </button>
-      </section>
+      </SettingsCard>
       <WorkspaceBackupCard
         workspace={props.workspace}
         enabled={props.canRecover && !recovering}

@@ -314,3 +314,31 @@ describe("release notes section", () => {
     expect(cards()[0].querySelector("h4")!.textContent).toBe("Features");
   });
 });
+
+describe("in English", () => {
+  // Every text of every section goes through the dictionary: no Turkish letter is left outside the
+  // language names of the language choice.
+  it.each(["appearance", "updates", "data", "changelog", "about"])(
+    "shows %s in English",
+    (section) => {
+      setInterfaceLanguage("en");
+      page({
+        section,
+        update: { phase: "error", downloaded: 0, version: "2.0.0", lastChecked: 0 },
+        hasUpdate: true,
+      });
+      for (const select of document.querySelectorAll("select")) select.remove();
+      expect(document.body.textContent).toContain("Data and privacy");
+    expect(document.body.textContent).not.toMatch(/[çğıöşüÇĞİÖŞÜ]/);
+    },
+  );
+});
+
+describe("the lazily loaded entry", () => {
+  it("renders with the props the frame passes today, the backup card disabled", async () => {
+    const { default: SettingsPage } = await import("../../src/pages/SettingsPage");
+    mount(<SettingsPage section="data" onRecover={async () => {}} canRecover={true} />);
+    expect(document.querySelector("h1")?.textContent).toBe("Ayarlar");
+    expect(button("Yedek al").disabled).toBe(true);
+  });
+});
