@@ -126,12 +126,13 @@ describe("WorkspaceBackupCard: backing up", () => {
 });
 
 describe("WorkspaceBackupCard: restoring", () => {
+  // The card's own backup, chosen again: the workspace restored is the one backed up.
   it("restores the chosen backup after the confirmation, ids kept", async () => {
-    const text = writtenBackup();
-    const { onRestore, validateWorkspace } = card({
-      workspace: { ...sampleWorkspace(), collections: [] },
-    });
-    chooseFile(fileOf(text));
+    const { onRestore, validateWorkspace, saveTextFile } = card();
+    click(backUpButton());
+    await settle();
+    validateWorkspace.mockClear();
+    chooseFile(fileOf(saveTextFile.mock.calls[0][1]));
     await settle();
     expect(validateWorkspace).toHaveBeenCalledWith(sampleWorkspace());
     expect(confirmation()?.textContent).toContain(
