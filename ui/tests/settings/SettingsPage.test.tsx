@@ -329,7 +329,7 @@ describe("in English", () => {
       });
       for (const select of document.querySelectorAll("select")) select.remove();
       expect(document.body.textContent).toContain("Data and privacy");
-    expect(document.body.textContent).not.toMatch(/[çğıöşüÇĞİÖŞÜ]/);
+      expect(document.body.textContent).not.toMatch(/[çğıöşüÇĞİÖŞÜ]/);
     },
   );
 });

@@ -54,14 +54,13 @@ describe("workspace backup file", () => {
 describe("25,000,000-byte limit", () => {
   const utf8Length = (text: string) => Buffer.byteLength(text);
 
-  // A backup padded with a request body until its text has exactly `bytes` UTF-8 bytes; the
-  // two-byte "ç" in the padding makes bytes and characters differ.
+  // A backup padded with a request body until its text has exactly `bytes` UTF-8 bytes. The
+  // widths of characters are the subject of the table below; here one-byte padding keeps the
+  // 25 MB texts cheap.
   function backupOfBytes(bytes: number): string {
     const workspace = sampleWorkspace();
-    const request = workspace.collections[0].requests[0];
     const base = utf8Length(writeWorkspaceBackup(workspace, at).text);
-    const pad = bytes - base;
-    request.body = "ç".repeat(Math.floor(pad / 2)) + "x".repeat(pad % 2);
+    workspace.collections[0].requests[0].body = "x".repeat(bytes - base);
     const { text } = writeWorkspaceBackup(workspace, at);
     expect(utf8Length(text)).toBe(bytes);
     return text;
@@ -76,7 +75,7 @@ describe("25,000,000-byte limit", () => {
 
   it("refuses to write a backup above the limit", () => {
     const workspace = sampleWorkspace();
-    workspace.collections[0].requests[0].body = "ç".repeat(maxBackupBytes / 2);
+    workspace.collections[0].requests[0].body = "x".repeat(maxBackupBytes);
     expect(() => writeWorkspaceBackup(workspace, at)).toThrow(oversized);
   }, 30_000);
 
