@@ -1,7 +1,7 @@
 import { Monitor, Moon, RotateCcw, Sun } from "lucide-react";
 import { translate, type LanguagePreference } from "../core/i18n";
 import type { PanelLayout, SidebarMode, ThemePreference } from "../core/preferences";
-import { ChoiceCards, type Choice } from "./choiceCards";
+import { ChoiceCards, type Choice } from "./ChoiceCards";
 import { SectionHeading } from "./SectionHeading";
 import { SettingsCard } from "./SettingsCard";
 import type { SettingsPageProps } from "./settingsProps";
