@@ -1,20 +1,46 @@
+// The Settings page as the frame loads it lazily: its own script and style sheet.
 import "./SettingsPage.css";
-import { translate } from "../core/i18n";
-import { useLanguage } from "../hooks/useLanguage";
+import { idleUpdateState } from "../app/updates/updateStatus";
+import { defaultPreferences } from "../core/preferences";
+import { SettingsScreen } from "../settings/SettingsScreen";
+import type { SettingsPageProps } from "../settings/settingsProps";
 
-// What the frame hands the Settings page; its sections are built on these.
-export interface SettingsPageProps {
-  section: string;
-  // Replaces the workspace by the backup's document; offered only while `canRecover`.
-  onRecover(): Promise<void>;
-  canRecover: boolean;
-}
+export type { SettingsPageProps } from "../settings/settingsProps";
 
-export default function SettingsPage(_props: SettingsPageProps) {
-  useLanguage();
-  return (
-    <section className="settings-page">
-      <h1>{translate("Ayarlar")}</h1>
-    </section>
-  );
+// Props the frame does not hand over yet take these values: the default preferences, no update,
+// and no workspace to back up (the backup card stays disabled).
+type EntryProps = Pick<SettingsPageProps, "section" | "onRecover" | "canRecover"> &
+  Partial<SettingsPageProps>;
+
+const ignore = () => {};
+const unset: Omit<SettingsPageProps, "section" | "onRecover" | "canRecover" | "workspace"> = {
+  onSection: ignore,
+  language: defaultPreferences.language,
+  onLanguage: ignore,
+  theme: defaultPreferences.theme,
+  onTheme: ignore,
+  sidebarMode: defaultPreferences.sidebarMode,
+  onSidebarMode: ignore,
+  panelLayout: defaultPreferences.panelLayout,
+  onPanelLayout: ignore,
+  onResetLayout: ignore,
+  saveStatus: "",
+  automaticUpdates: defaultPreferences.automaticUpdates,
+  onAutomaticUpdates: ignore,
+  update: idleUpdateState,
+  hasUpdate: false,
+  onCheck: ignore,
+  onInstall: ignore,
+  onRestore: async () => {},
+  onHistory: ignore,
+  onBack: ignore,
+};
+
+export default function SettingsPage(props: EntryProps) {
+  const { workspace } = props;
+  if (workspace === undefined) {
+    const empty = { version: 1 as const, activeId: "", collections: [] };
+    return <SettingsScreen {...unset} {...props} workspace={empty} canRecover={false} />;
+  }
+  return <SettingsScreen {...unset} {...props} workspace={workspace} />;
 }
