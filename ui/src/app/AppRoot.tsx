@@ -43,6 +43,7 @@ import { saveTextFile } from "../core/commands";
 import { exportCollection } from "../transfer/export/collectionExport";
 import { saveCollectionExport, saveExportText } from "../transfer/export/exportActions";
 import { usePageState } from "./frame/usePageState";
+import { settingsPageProps } from "./frame/settingsPageProps";
 import { useShortcuts } from "./frame/useShortcuts";
 import { chooseFromPalette, type FlowFocus } from "./frame/paletteChoice";
 import { useRequestSending } from "./frame/useRequestSending";
@@ -313,9 +314,24 @@ export function AppRoot() {
           {pages.page === "settings" && (
             <Suspense fallback={<p className="loading">{translate("Ayarlar yükleniyor…")}</p>}>
               <SettingsPage
-                section={pages.section}
-                onRecover={recoverFromBackup}
-                canRecover={!tree.working && !flow.active}
+                {...settingsPageProps({
+                  section: pages.section,
+                  openSection: pages.openSettings,
+                  leave: pages.leaveSettings,
+                  preferences,
+                  setPreferences,
+                  toast: showToast,
+                  saveStatus: state.saveStatus,
+                  update,
+                  hasUpdate: false,
+                  checkForUpdate: () => {},
+                  installNow: () => {},
+                  workspace,
+                  restore: (document) => store.restoreWorkspace(document),
+                  recover: recoverFromBackup,
+                  canRecover: !tree.working && !flow.active && sending.state.busy === null,
+                  showHistory: () => pages.show("history"),
+                })}
               />
             </Suspense>
           )}

@@ -333,12 +333,3 @@ describe("in English", () => {
     },
   );
 });
-
-describe("the lazily loaded entry", () => {
-  it("renders with the props the frame passes today, the backup card disabled", async () => {
-    const { default: SettingsPage } = await import("../../src/pages/SettingsPage");
-    mount(<SettingsPage section="data" onRecover={async () => {}} canRecover={true} />);
-    expect(document.querySelector("h1")?.textContent).toBe("Ayarlar");
-    expect(button("Yedek al").disabled).toBe(true);
-  });
-});

@@ -6,7 +6,6 @@ import type { Auth, Collection, KeyValueRow, SavedRequest } from "../../core/wor
 import { redactionMarker } from "../../request/assembly";
 import { exportSecretPattern } from "../export/secretNames";
 
-
 export interface SecureEffects {
   // False in the Browser preview, where imported secrets stay plain in the workspace.
   desktop: boolean;
