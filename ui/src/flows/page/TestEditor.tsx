@@ -1,5 +1,6 @@
 // One test of a step: enabled, name, target, operator, path and expected value.
 import { Trash2 } from "lucide-react";
+import { AutocompleteInput } from "../../app/completion/AutocompleteInput";
 import { translate } from "../../core/i18n";
 import { cutAtCodePoint } from "../../core/textCut";
 import {
@@ -102,7 +103,8 @@ export function TestEditor({ assertion, position, onChange, onRemove }: TestEdit
           {assertion.target === "header"
             ? translate("Header adı")
             : translate("JSON Pointer (boş = kök)")}
-          <input
+          <AutocompleteInput
+            headers={assertion.target === "header"}
             value={assertion.path}
             maxLength={maxPathLength}
             placeholder={assertion.target === "header" ? "Content-Type" : "/data/id"}
@@ -114,7 +116,7 @@ export function TestEditor({ assertion, position, onChange, onRemove }: TestEdit
       {hasExpected && (
         <label>
           {expectedLabel}
-          <input
+          <AutocompleteInput
             value={assertion.expected}
             maxLength={maxExpectedLength}
             placeholder={expectedPlaceholder(assertion)}
