@@ -64,7 +64,7 @@ export function useFlowsPage(props: FlowsPageProps) {
   };
 
   // A focus request selects its flow unless a run is active.
-  const focused = useRef(props.focusKey);
+  const focused = useRef<number | undefined>(undefined);
   useEffect(() => {
     if (props.focusKey === focused.current) return;
     focused.current = props.focusKey;

@@ -8,7 +8,7 @@ import type { FlowsPageProps } from "../../../src/flows/page/pageProps";
 import type { RunnerDependencies } from "../../../src/flows/page/runSession";
 import type { RunControls, RunState } from "../../../src/flows/runState";
 import FlowsPage from "../../../src/pages/FlowsPage";
-import { fire, mount, pointer, press, type, useComponentTests } from "../../support/dom";
+import { fire, mount, nextFrame, pointer, press, type, useComponentTests } from "../../support/dom";
 import { flowWith, workspaceWith } from "./fixtures";
 
 useComponentTests();
@@ -231,8 +231,11 @@ describe("running", () => {
   it("starts one run for a double click and shows the pause and stop controls", () => {
     const page = setup(workspaceWith([flowWith(2)]));
     const run = byText(page.container, "button", "Çalıştır");
-    click(run);
-    click(run);
+    // Both clicks reach the button before the page renders again.
+    act(() => {
+      run.click();
+      run.click();
+    });
     expect(page.runners).toHaveLength(1);
     expect(byText(page.container, "button", "Adımdan sonra duraklat")).toBeTruthy();
     expect(page.activity).toHaveBeenLastCalledWith(true, expect.any(Function));
@@ -303,5 +306,134 @@ describe("running", () => {
     page.unmount();
     expect(page.runners[0].controls.cancel).toHaveBeenCalled();
     expect(page.activity.mock.calls.at(-1)![0]).toBe(false);
+  });
+});
+
+describe("focus, follow and failures", () => {
+  it("selects a focused flow on every new key, but not while a run is active", () => {
+    const flows = [flowWith(1), flowWith(2)];
+    flows[1].name = "İkinci";
+    const page = setup(workspaceWith(flows), { focusId: flows[1].id, focusKey: 1 });
+    const name = () =>
+      page.container.querySelector<HTMLInputElement>('[aria-label="Akış adı"]')!.value;
+    expect(name()).toBe("İkinci");
+    click(byText(page.container, ".flow-entry", "Yeni akış"));
+    page.rerender({ focusId: flows[1].id, focusKey: 2 });
+    expect(name()).toBe("İkinci");
+    page.rerender({ focusId: flows[0].id, focusKey: 3 });
+    click(byText(page.container, "button", "Çalıştır"));
+    page.rerender({ focusId: flows[1].id, focusKey: 4 });
+    expect(name()).toBe("Yeni akış");
+  });
+
+  it("selects the step the run is at, and shows a node's result in the result tab", () => {
+    const ResultTab = vi.fn(() => <p className="result-tab">sonuç</p>);
+    const results = { phaseLabel: String, statusLabel: String, ResultTab };
+    const flow = flowWith(3);
+    const page = setup(workspaceWith([flow]), { results });
+    click(byText(page.container, "button", "Çalıştır"));
+    page.runners[0].report({ phase: "running", index: 2 });
+    expect(nodes(page.container)[2].classList).toContain("selected");
+    expect(page.container.querySelector(".result-tab")).not.toBeNull();
+    page.runners[0].report({
+      phase: "completed",
+      index: 3,
+      results: flow.steps.map((step) => ({
+        stepId: step.id,
+        status: "passed",
+        tests: [],
+        warnings: [],
+      })),
+    });
+    click(byText(page.container, '[role="tab"]', "Adım ve testler"));
+    click(nodes(page.container)[0]);
+    expect(nodes(page.container)[0].classList).toContain("selected");
+    expect(ResultTab).toHaveBeenLastCalledWith(
+      expect.objectContaining({ step: flow.steps[0], running: false }),
+      undefined,
+    );
+  });
+
+  it("shows a failed report save and a failed export as the error", async () => {
+    const onRunEnd = vi.fn(() => Promise.reject(new Error("Akış özeti kaydedilemedi: disk dolu")));
+    const results = { phaseLabel: String, statusLabel: String, ResultTab: () => null, onRunEnd };
+    const onExportForCli = vi.fn(() => Promise.reject("Dosya yazılamadı."));
+    const page = setup(workspaceWith([flowWith(1)]), { results, onExportForCli });
+    click(byText(page.container, "button", "Çalıştır"));
+    await act(async () =>
+      page.runners[0].report({ phase: "failed", reason: "Başarısız adımda durduruldu." }),
+    );
+    expect(onRunEnd).toHaveBeenCalledTimes(1);
+    expect(onRunEnd.mock.calls[0]).toEqual([
+      expect.objectContaining({ state: expect.objectContaining({ phase: "failed" }) }),
+    ]);
+    expect(page.container.querySelector('[role="alert"]')!.textContent).toBe(
+      "Akış özeti kaydedilemedi: disk dolu",
+    );
+    await act(async () => {
+      byText(page.container, "button", "CLI için dışa aktar").click();
+    });
+    expect(onExportForCli).toHaveBeenCalledWith(page.workspace().flows![0]);
+    expect(page.container.querySelector('[role="alert"]')!.textContent).toBe("Dosya yazılamadı.");
+  });
+
+  it("shows the run's reason as information when there is no error", () => {
+    const page = setup(workspaceWith([flowWith(1)]));
+    click(byText(page.container, "button", "Hata ayıkla"));
+    page.runners[0].report({ phase: "paused", reason: "Başlamadan önce duraklatıldı." });
+    expect(page.container.querySelector('[role="status"]')!.textContent).toBe(
+      "Başlamadan önce duraklatıldı.",
+    );
+  });
+
+  it("offers editing but no run in the Browser preview", () => {
+    const page = setup(workspaceWith([flowWith(1)]), { desktop: false });
+    expect((byText(page.container, "button", "Çalıştır") as HTMLButtonElement).disabled).toBe(true);
+    expect((byText(page.container, "button", "Hata ayıkla") as HTMLButtonElement).disabled).toBe(
+      true,
+    );
+    expect(page.container.textContent).toContain("Akışları burada hazırlayabilirsin.");
+  });
+
+  it("writes the chosen environment of a collection a step uses", () => {
+    const workspace = workspaceWith([flowWith(1)]);
+    workspace.collections[0].environments = [{ id: "e1", name: "Test", variables: [] }];
+    workspace.collections[0].activeEnvironmentId = "e1";
+    const page = setup(workspace);
+    const choice = page.container.querySelector<HTMLSelectElement>(
+      '[aria-label="c1 akış ortamı"]',
+    )!;
+    expect(choice.value).toBe("e1");
+    act(() => {
+      choice.value = "";
+      choice.dispatchEvent(new Event("change", { bubbles: true }));
+    });
+    expect(page.workspace().flows![0].environments).toEqual({ c1: "" });
+  });
+
+  it("duplicates a step from its menu, right after it, selected in the edit tab", () => {
+    const flow = flowWith(2);
+    const page = setup(workspaceWith([flow]));
+    fire(nodes(page.container)[0], pointer("contextmenu", { clientX: 5, clientY: 5 }));
+    click(byText(document.body, '[role="menuitem"]', "Adımı çoğalt"));
+    const steps = page.workspace().flows![0].steps;
+    expect(steps).toHaveLength(3);
+    expect(steps[2].id).toBe(flow.steps[1].id);
+    expect(nodes(page.container)[1].classList).toContain("selected");
+    expect(page.container.querySelector(".flow-step-editor")).not.toBeNull();
+  });
+
+  it("renames from a flow's menu: selects it and focuses its name on the next frame", async () => {
+    const flows = [flowWith(1), { ...flowWith(1), name: "İkinci" }];
+    const page = setup(workspaceWith(flows));
+    fire(
+      byText(page.container, ".flow-entry", "İkinci"),
+      pointer("contextmenu", { clientX: 5, clientY: 5 }),
+    );
+    click(byText(document.body, '[role="menuitem"]', "Yeniden adlandır"));
+    await nextFrame();
+    const name = page.container.querySelector<HTMLInputElement>('[aria-label="Akış adı"]')!;
+    expect(name.value).toBe("İkinci");
+    expect(document.activeElement).toBe(name);
   });
 });
