@@ -58,7 +58,7 @@ export function FlowBoard(props: FlowBoardProps) {
     return indicator?.stepId === step.id ? indicator.edge : null;
   };
   return (
-    <div className="flow-board" ref={setBoard} aria-label={translate("Akış panosu")}>
+    <div className="flow-board" ref={setBoard} role="region" aria-label={translate("Akış panosu")}>
       <div className="flow-terminal">{translate("BAŞLANGIÇ")}</div>
       <ol className="flow-steps">
         {flow.steps.map((step, index) => {

@@ -9,6 +9,7 @@ import type { Flow, FlowStep } from "../flowModel";
 import { FlowBoard } from "./FlowBoard";
 import { FlowInspector } from "./FlowInspector";
 import { FlowList } from "./FlowList";
+import { maxFlows } from "./flowListEdits";
 import { FlowToolbar } from "./FlowToolbar";
 import type { FlowsPageProps } from "./pageProps";
 import { flowMenuItems, stepMenuItems, type FlowAction, type StepAction } from "./pageMenus";
@@ -42,6 +43,22 @@ function MessageLine({ page }: { page: FlowsPageState }) {
       {reason}
     </p>
   ) : null;
+}
+
+function UndoLine({ page }: { page: FlowsPageState }) {
+  if (page.deleted.length === 0) return null;
+  return (
+    <p className="flow-message" role="status">
+      {translate("Akış silindi.")}{" "}
+      <button
+        type="button"
+        disabled={page.running || page.flows.length >= maxFlows}
+        onClick={page.undo}
+      >
+        {translate("Akışı geri al")}
+      </button>
+    </p>
+  );
 }
 
 function flowActions(page: FlowsPageState, props: FlowsPageProps) {
@@ -128,10 +145,8 @@ export function FlowsView(props: FlowsPageProps) {
         onSelect={page.select}
         onNew={page.newFlow}
       />
-      {!flow ? (
-        <Welcome />
-      ) : (
-        <div className="flow-main">
+      <div className="flow-main">
+        {flow && (
           <FlowToolbar
             flow={flow}
             running={running}
@@ -155,65 +170,64 @@ export function FlowsView(props: FlowsPageProps) {
             onDelete={() => page.remove(flow)}
             onExport={() => page.exportForCli(flow)}
           />
-          <MessageLine page={page} />
-          {page.deleted.length > 0 && (
-            <p className="flow-message" role="status">
-              {translate("Akış silindi.")}{" "}
-              <button type="button" disabled={running} onClick={page.undo}>
-                {translate("Akışı geri al")}
-              </button>
-            </p>
-          )}
-          {!props.desktop && (
-            <p className="flow-message">
-              {translate(
-                "Akışları burada hazırlayabilirsin. Gerçek istekleri çalıştırmak için masaüstü uygulamasını aç.",
-              )}
-            </p>
-          )}
-          <RunSettings
-            flow={flow}
-            collections={page.collections}
-            running={running}
-            onEdit={page.edit}
-          />
-          {props.results?.RunPanel && (
-            <props.results.RunPanel
-              active={props.active}
-              flow={flow}
-              step={page.step}
-              run={run}
-              running={running}
-              onError={page.setError}
-            />
-          )}
-          <div className="flow-workbench">
-            <FlowBoard
+        )}
+        <MessageLine page={page} />
+        <UndoLine page={page} />
+        {!props.desktop && (
+          <p className="flow-message">
+            {translate(
+              "Akışları burada hazırlayabilirsin. Gerçek istekleri çalıştırmak için masaüstü uygulamasını aç.",
+            )}
+          </p>
+        )}
+        {!flow ? (
+          <Welcome />
+        ) : (
+          <>
+            <RunSettings
               flow={flow}
               collections={page.collections}
-              selectedStepId={page.step?.id}
-              run={run}
               running={running}
-              active={props.active}
-              indicator={drop.indicator}
-              boardRef={boardRef}
-              menu={menu}
-              stepMenu={stepActions(page, props)}
-              statusLabel={props.results?.statusLabel ?? ((status) => status)}
-              onSelect={(step, hasResult) =>
-                page.selectStep(step.id, hasResult ? "result" : "edit")
-              }
-              onToggle={(step, change) =>
-                page.edit((f) => updateStep(f, step.id, { [change]: !step[change] }))
-              }
-              onMove={(step, direction) => page.edit((f) => moveStep(f, step.id, direction))}
-              onPlace={(stepId, place) => page.edit((f) => placeStep(f, stepId, place))}
-              onAddStep={page.addRequestStep}
+              onEdit={page.edit}
             />
-            <FlowInspector page={page} props={props} />
-          </div>
-        </div>
-      )}
+            {props.results?.RunPanel && (
+              <props.results.RunPanel
+                active={props.active}
+                flow={flow}
+                step={page.step}
+                run={run}
+                running={running}
+                onError={page.setError}
+              />
+            )}
+            <div className="flow-workbench">
+              <FlowBoard
+                flow={flow}
+                collections={page.collections}
+                selectedStepId={page.step?.id}
+                run={run}
+                running={running}
+                active={props.active}
+                indicator={drop.indicator}
+                boardRef={boardRef}
+                menu={menu}
+                stepMenu={stepActions(page, props)}
+                statusLabel={props.results?.statusLabel ?? ((status) => status)}
+                onSelect={(step, hasResult) =>
+                  page.selectStep(step.id, hasResult ? "result" : "edit")
+                }
+                onToggle={(step, change) =>
+                  page.edit((f) => updateStep(f, step.id, { [change]: !step[change] }))
+                }
+                onMove={(step, direction) => page.edit((f) => moveStep(f, step.id, direction))}
+                onPlace={(stepId, place) => page.edit((f) => placeStep(f, stepId, place))}
+                onAddStep={page.addRequestStep}
+              />
+              <FlowInspector page={page} props={props} />
+            </div>
+          </>
+        )}
+      </div>
       {menu.menu}
     </section>
   );

@@ -120,6 +120,24 @@ describe("the flow list and flow editing", () => {
     expect(page.container.textContent).not.toContain("Akış silindi.");
   });
 
+  it("offers the undo beside the welcome once the last flow is deleted", () => {
+    const page = setup(workspaceWith([flowWith(1)]));
+    vi.spyOn(window, "confirm").mockReturnValue(true);
+    click(page.container.querySelector('[aria-label="Akışı sil"]')!);
+    expect(page.container.textContent).toContain("Bir isteğin ötesine geç.");
+    click(byText(page.container, "button", "Akışı geri al"));
+    expect(page.workspace().flows).toHaveLength(1);
+    expect(page.container.querySelector('[aria-label="Akış adı"]')).not.toBeNull();
+  });
+
+  it("keeps the flow when the deletion is not confirmed", () => {
+    const page = setup(workspaceWith([flowWith(1)]));
+    vi.spyOn(window, "confirm").mockReturnValue(false);
+    click(page.container.querySelector('[aria-label="Akışı sil"]')!);
+    expect(page.workspace().flows).toHaveLength(1);
+    expect(page.container.textContent).not.toContain("Akış silindi.");
+  });
+
   it("edits the selected step's delay, writing 0 for an empty entry", () => {
     const page = setup(workspaceWith([flowWith(1)]));
     const delay = page.container.querySelector<HTMLInputElement>('[aria-label="Adım gecikmesi"]')!;
