@@ -1,8 +1,5 @@
 import { lazy, Suspense, useCallback, useMemo, useRef, useState } from "react";
-import { CollectionSettings } from "../collections/CollectionSettings";
 import { CollectionTree } from "../collections/CollectionTree";
-import { updateCollection } from "../collections/collectionUpdates";
-import { EnvironmentEditor } from "../collections/EnvironmentEditor";
 import { RequestTabStrip } from "../collections/RequestTabStrip";
 import { closeTab, tabAction } from "../collections/tabs";
 import type { TreeAction } from "../collections/treeMenu";
@@ -34,15 +31,15 @@ import {
   addRequestToActive,
   setActiveEnvironment,
 } from "./frame/frameEdits";
-import { ModalHost, type ModalKind } from "./frame/ModalHost";
-import { modalParts } from "./frame/modalParts";
+import { FrameDialogs } from "./frame/FrameDialogs";
+import type { ModalKind } from "./frame/ModalHost";
 import { DeleteUndoBar, LoadingScreen, TreeWorking, UpdateOverlay } from "./frame/Overlays";
 import { Rail } from "./frame/Rail";
-import { BindingDialog, DynamicValuesDialog } from "./frame/RequestDialogs";
 import { Sidebar } from "./frame/Sidebar";
 import { StatusBar } from "./frame/StatusBar";
 import { Toast } from "./frame/Toast";
 import { TopBar } from "./frame/TopBar";
+import { useImportWiring } from "./frame/useImportWiring";
 import { usePageState } from "./frame/usePageState";
 import { useShortcuts } from "./frame/useShortcuts";
 import { chooseFromPalette, type FlowFocus } from "./frame/paletteChoice";
@@ -146,6 +143,14 @@ export function AppRoot() {
     [edit],
   );
 
+  const importDialog = useImportWiring({
+    getWorkspace,
+    setWorkspace: edit,
+    closeDialog: () => setModal(null),
+    showRequests: () => pages.show("requests"),
+    toast: showToast,
+  });
+
   useOpenSettingsEvent(() => pages.openSettings());
   useCloseProtocol({
     saveLatest: () => store.saveLatest(),
@@ -154,6 +159,11 @@ export function AppRoot() {
     showError: store.setStorageError,
   });
 
+  const closeModal = () => {
+    // Closing the import dialog drops the reply of a download still under way.
+    if (modal === "import") importDialog.model.close();
+    setModal(null);
+  };
   const openImport = () => {
     if (pages.page === "settings") pages.leaveSettings();
     setModal("import");
@@ -168,7 +178,7 @@ export function AppRoot() {
     settings: () => pages.openSettings(),
     send: sending.send,
     import: openImport,
-    closeDialog: () => setModal(null),
+    closeDialog: closeModal,
   });
 
   // Recovery from the backup, for the Settings page: the undo records go with the replaced
@@ -266,7 +276,9 @@ export function AppRoot() {
               hiddenActions={unavailableTreeActions}
             />
           }
-          importHint={null}
+          importHint={importDialog.hint(!preferences.importHintDismissed, openImport, () =>
+            setPreferences({ importHintDismissed: true }),
+          )}
           onPointerEnter={mode === "auto" ? sidebar.reveal : () => {}}
           onPointerLeave={mode === "auto" ? sidebar.closeSoon : () => {}}
           onFocus={mode === "auto" ? sidebar.reveal : () => {}}
@@ -396,62 +408,22 @@ export function AppRoot() {
         />
         <Toast text={toast} />
         {tree.working && <TreeWorking />}
-        <ModalHost
+        <FrameDialogs
           hidden={pages.page === "settings"}
           treeDialog={tree.dialog}
           kind={modal}
-          parts={
-            modal &&
-            modalParts(modal, {
-              requestName: request?.name ?? "",
-              collectionName: collection?.name ?? "",
-              environmentEditor: collection && (
-                <EnvironmentEditor
-                  key={collection.id}
-                  workspace={workspace}
-                  collection={collection}
-                  onChange={edit}
-                />
-              ),
-              dynamicValues: request && collection && (
-                <DynamicValuesDialog
-                  key={request.id}
-                  workspace={workspace}
-                  collection={collection}
-                  request={request}
-                  edit={edit}
-                  initialReference={dynamicField?.text}
-                  onInsert={dynamicField?.insert}
-                  onClose={() => setModal(null)}
-                />
-              ),
-              bindingEditor: request && collection && (
-                <BindingDialog
-                  key={request.id}
-                  workspace={workspace}
-                  collection={collection}
-                  request={request}
-                  sending={sending}
-                  edit={edit}
-                  toast={showToast}
-                />
-              ),
-              collectionSettings: settingsCollection && (
-                <CollectionSettings
-                  key={`${settingsCollection.id}\n${settingsTarget.scope}`}
-                  collection={settingsCollection}
-                  onChange={(update) =>
-                    edit((current) => updateCollection(current, settingsCollection.id, update))
-                  }
-                  onExport={() => {}}
-                  initialScope={settingsTarget.scope}
-                  globalVariables={workspace.variables}
-                />
-              ),
-              onDone: () => setModal(null),
-            })
-          }
-          onClose={() => setModal(null)}
+          importParts={importDialog.parts}
+          workspace={workspace}
+          collection={collection}
+          request={request}
+          settingsCollection={settingsCollection}
+          settingsScope={settingsTarget.scope}
+          dynamicField={dynamicField}
+          sending={sending}
+          edit={edit}
+          toast={showToast}
+          onDone={() => setModal(null)}
+          onClose={closeModal}
         />
       </div>
     </VariableSuggestions.Provider>

@@ -1,0 +1,150 @@
+// The import dialog in Chromium with a fake desktop shell whose credential store is a map: the
+// ways in (Ctrl+I, the top bar, the sidebar card), the text, file and address sources, the preview,
+// and the confirm step that moves secrets to the store and asks the native check before the
+// collection joins the workspace.
+import type { Page } from "playwright-core";
+import { describe, expect, it } from "vitest";
+import type { Workspace } from "../src/core/workspace";
+import {
+  behave,
+  open,
+  release,
+  shellCalls,
+  shellNames,
+  shellSecrets,
+  useInterfaceSession,
+} from "./session";
+
+useInterfaceSession();
+
+const store = { store: true };
+const curl = "curl https://api.example.com/users -H 'X-Api-Key: k-123' -H 'Accept: */*'";
+
+async function saved(page: Page): Promise<Workspace | undefined> {
+  const saves = (await shellCalls(page)).filter(([name]) => name === "save_workspace");
+  return (saves.at(-1)?.[1] as { workspace: Workspace } | undefined)?.workspace;
+}
+
+async function openDialog(page: Page) {
+  await expect.poll(async () => (await saved(page)) !== undefined).toBe(true);
+  await page.keyboard.press("Control+i");
+  const dialog = page.getByRole("dialog", { name: "Import" });
+  await dialog.waitFor();
+  return dialog;
+}
+
+describe("the import dialog", () => {
+  it("imports pasted cURL with its secret header moved to the store before the workspace check", async () => {
+    const { page, problems } = await open({
+      desktop: true,
+      shell: { set_secret: store, get_secret: store },
+    });
+    const dialog = await openDialog(page);
+    await dialog.getByLabel("Content to import").fill(curl);
+    await dialog.getByRole("button", { name: "Inspect content" }).click();
+    await expect.poll(() => dialog.locator(".import-preview").innerText()).toContain("cURL");
+    await dialog.getByRole("button", { name: "1 requests to import" }).click();
+    await page.getByText("Imported 1 requests").waitFor();
+    expect(await dialog.isVisible()).toBe(false);
+
+    const names = await shellNames(page);
+    expect(names.indexOf("set_secret")).toBeLessThan(names.indexOf("validate_workspace"));
+    await expect.poll(async () => (await saved(page))?.collections.length).toBe(2);
+    const workspace = (await saved(page))!;
+    const imported = workspace.collections[1];
+    expect(workspace.activeId).toBe(imported.requests[0].id);
+    const [variable] = imported.variables;
+    expect(variable).toMatchObject({ value: "", enabled: true });
+    expect(variable.key).toMatch(/^import_secret_/);
+    expect(imported.requests[0].headers.map((h) => [h.key, h.value])).toEqual([
+      ["X-Api-Key", `{{${variable.key}}}`],
+      ["Accept", "*/*"],
+    ]);
+    expect(await shellSecrets(page)).toEqual({ [variable.secretRef!]: "k-123" });
+    expect(JSON.stringify(workspace)).not.toContain("k-123");
+    expect(problems.pageErrors).toEqual([]);
+    expect(await problems.violations()).toEqual([]);
+  });
+
+  it("adds nothing and keeps the preview when the native check refuses the result", async () => {
+    const { page } = await open({
+      desktop: true,
+      shell: {
+        set_secret: store,
+        validate_workspace: { reject: "İstek adı geçersiz." },
+      },
+    });
+    const dialog = await openDialog(page);
+    await dialog.getByLabel("Content to import").fill("curl https://api.example.com/x");
+    await dialog.getByRole("button", { name: "Inspect content" }).click();
+    await dialog.getByRole("button", { name: "1 requests to import" }).click();
+    await dialog.getByText("Koleksiyon eklenmedi: İstek adı geçersiz.").waitFor();
+    expect(await dialog.getByRole("button", { name: "1 requests to import" }).isEnabled()).toBe(
+      true,
+    );
+    expect((await saved(page))?.collections).toHaveLength(1);
+  });
+
+  it("reads a chosen file, names the collection after it, and refuses a dropped one over 20 MB before reading", async () => {
+    const { page } = await open({ desktop: true });
+    const dialog = await openDialog(page);
+    const chooser = dialog.locator('input[type="file"]');
+    await chooser.setInputFiles({
+      name: "users.txt",
+      mimeType: "text/plain",
+      buffer: Buffer.from(curl),
+    });
+    await expect.poll(() => dialog.locator(".import-preview strong").innerText()).toBe("users");
+    expect(await dialog.getByLabel("Content to import").inputValue()).toBe(curl);
+
+    // Dropped rather than chosen: the file is made in the page, so 20 MB need not cross the wire.
+    await dialog.locator(".import-drop").evaluate((zone) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([new Uint8Array(20_000_001)], "big.json"));
+      zone.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true }));
+    });
+    await dialog.getByText("File exceeds the 20 MB limit.").waitFor();
+    expect(await dialog.getByLabel("Content to import").inputValue()).toBe(curl);
+    expect(await dialog.locator(".import-preview").count()).toBe(0);
+  });
+
+  it("drops the reply of a download the dialog was closed during, and uses the next one", async () => {
+    const { page } = await open({
+      desktop: true,
+      shell: {
+        fetch_import_document: {
+          held: true,
+          reply: { text: "curl https://late.example/", filename: "late.txt" },
+        },
+      },
+    });
+    let dialog = await openDialog(page);
+    await dialog.getByRole("button", { name: /Import from URL/ }).click();
+    await dialog.getByLabel("Import URL").fill("https://example.com/late.txt");
+    await dialog.getByLabel("Import URL").press("Enter");
+    await dialog.getByRole("button", { name: "Downloading…" }).first().waitFor();
+    await page.keyboard.press("Escape");
+    await behave(page, "fetch_import_document", {
+      reply: { text: "curl https://api.example.com/fresh", filename: "fresh.txt" },
+    });
+    await release(page, "fetch_import_document");
+    dialog = await openDialog(page);
+    expect(await dialog.locator(".import-preview").count()).toBe(0);
+    await dialog.getByRole("button", { name: "Getir" }).click();
+    await expect.poll(() => dialog.locator(".import-preview strong").innerText()).toBe("fresh");
+    await dialog.getByRole("button", { name: /File \/ Text/ }).click();
+    expect(await dialog.getByLabel("Content to import").inputValue()).toBe(
+      "curl https://api.example.com/fresh",
+    );
+  });
+
+  it("opens from the sidebar card, which can be dismissed for good", async () => {
+    const { page } = await open({ desktop: true });
+    await page.getByRole("button", { name: /Pick up where you left off/ }).click();
+    await page.getByRole("dialog", { name: "Import" }).waitFor();
+    await page.keyboard.press("Escape");
+    await page.getByRole("button", { name: "Never show this import tip again" }).click();
+    expect(await page.locator(".import-card").count()).toBe(0);
+    await expect.poll(async () => (await saved(page))?.preferences?.importHintDismissed).toBe(true);
+  });
+});

@@ -1,0 +1,49 @@
+// The root's import dialog: the model with the window's effects, the dialog's parts for the modal
+// host, and the sidebar's import card while it has not been dismissed.
+import { useRef } from "react";
+import { fetchImportDocument, setSecret, validateWorkspace } from "../../core/commands";
+import { isDesktop } from "../../core/shell";
+import { newId, type Workspace } from "../../core/workspace";
+import { ImportBody, ImportFooter, ImportHeading } from "../../transfer/dialog/ImportDialog";
+import { ImportHint } from "../../transfer/dialog/ImportHint";
+import { secureCollection } from "../../transfer/dialog/secureCollection";
+import { useImportDialog } from "../../transfer/dialog/useImportDialog";
+import { workspaceImporter } from "../../transfer/workspaceImporter";
+import type { ModalParts } from "./ModalHost";
+import type { ShowToast } from "./useToast";
+
+export interface ImportWiring {
+  getWorkspace(): Workspace;
+  setWorkspace(update: (current: Workspace) => Workspace): void;
+  closeDialog(): void;
+  showRequests(): void;
+  toast: ShowToast;
+}
+
+export function useImportWiring(wiring: ImportWiring) {
+  // The model lives as long as the window; it reaches the root's latest callbacks through this.
+  const latest = useRef(wiring);
+  latest.current = wiring;
+  const [model, state] = useImportDialog({
+    importer: workspaceImporter,
+    fetchDocument: fetchImportDocument,
+    secure: (collection) =>
+      secureCollection(collection, { desktop: isDesktop(), setSecret, uuid: newId }),
+    validate: validateWorkspace,
+    getWorkspace: () => latest.current.getWorkspace(),
+    setWorkspace: (update) => latest.current.setWorkspace(update),
+    imported: (count) => {
+      latest.current.closeDialog();
+      latest.current.showRequests();
+      latest.current.toast("{0} istek içe aktarıldı", [count]);
+    },
+  });
+  const parts: ModalParts = {
+    heading: <ImportHeading />,
+    body: <ImportBody model={model} state={state} />,
+    footer: <ImportFooter model={model} state={state} />,
+  };
+  const hint = (shown: boolean, open: () => void, dismiss: () => void) =>
+    shown && <ImportHint onOpen={open} onDismiss={dismiss} />;
+  return { model, parts, hint };
+}
