@@ -3,6 +3,7 @@ import type { ComponentType } from "react";
 import type { RequestDragEvent } from "../../collections/treeDrag";
 import type { Workspace } from "../../core/workspace";
 import type { Flow, FlowStep } from "../flowModel";
+import type { StepExecutor } from "../run/stepExecution";
 import type { RunControls, RunPhase, StepStatus } from "../runState";
 import type { RunnerDependencies, ShownRun } from "./runSession";
 
@@ -48,9 +49,9 @@ export interface FlowsPageProps {
   // Replaces the workspace's flow list.
   onChange(flows: Flow[]): void;
   // Builds the step executor for a flow with the workspace of the moment, or throws the refusal.
-  createExecution(flow: Flow): unknown;
+  createExecution(flow: Flow): StepExecutor;
   // Builds the runner of one run over that executor.
-  createRunner(flow: Flow, dependencies: RunnerDependencies<unknown>): RunControls;
+  createRunner(flow: Flow, dependencies: RunnerDependencies<StepExecutor>): RunControls;
   onActivity(active: boolean, stop?: () => void): void;
   // Exports the flow for the command-line runner and saves the file; a rejection's message is
   // shown as the page's error text.

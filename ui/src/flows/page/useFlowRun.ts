@@ -5,6 +5,7 @@ import { newId } from "../../core/workspace";
 import { failureMessage } from "../../core/workspaceStore";
 import { useDraft } from "../../hooks/useDraft";
 import type { Flow } from "../flowModel";
+import type { StepExecutor } from "../run/stepExecution";
 import { isRunActive } from "../runState";
 import type { FlowsPageProps } from "./pageProps";
 import { RunSession, type ShownRun } from "./runSession";
@@ -14,7 +15,7 @@ type RunProps = Pick<FlowsPageProps, "createExecution" | "createRunner" | "onAct
 export interface FlowRun {
   run: ShownRun | null;
   running: boolean;
-  session: RunSession<unknown>;
+  session: RunSession<StepExecutor>;
   // Starts a run of the flow; false when none started. A refusal becomes the error text.
   start(flow: Flow, paused: boolean): boolean;
   // Hides the shown run (an edit, another flow) and forgets a finished runner.
@@ -27,7 +28,7 @@ export function useFlowRun(props: RunProps, onError: (message: string) => void):
   const [run, setRun] = useState<ShownRun | null>(null);
   const [session] = useState(
     () =>
-      new RunSession<unknown>({
+      new RunSession<StepExecutor>({
         createExecution: (flow) => latest.current.props.createExecution(flow),
         createRunner: (flow, dependencies) => latest.current.props.createRunner(flow, dependencies),
         newRunId: newId,

@@ -6,12 +6,16 @@ import type { Workspace } from "../../../src/core/workspace";
 import type { Flow } from "../../../src/flows/flowModel";
 import type { FlowsPageProps } from "../../../src/flows/page/pageProps";
 import type { RunnerDependencies } from "../../../src/flows/page/runSession";
+import type { StepExecutor } from "../../../src/flows/run/stepExecution";
 import type { RunControls, RunState } from "../../../src/flows/runState";
 import FlowsPage from "../../../src/pages/FlowsPage";
 import { fire, mount, nextFrame, pointer, press, type, useComponentTests } from "../../support/dom";
 import { flowWith, workspaceWith } from "./fixtures";
 
 useComponentTests();
+
+// The runner is a fake: the executor it is handed is never called.
+const executor: StepExecutor = () => Promise.reject(new Error("not sent"));
 
 interface Harness {
   workspace(): Workspace;
@@ -65,7 +69,7 @@ function setup(initial: Workspace, extra: Partial<FlowsPageProps> = {}): Harness
         requestDrag={slot}
         workspace={workspace}
         onChange={(flows) => setWorkspace((w) => ({ ...w, flows }))}
-        createExecution={() => "executor"}
+        createExecution={() => executor}
         createRunner={createRunner}
         onActivity={activity}
         onOpenRequest={() => {}}
