@@ -197,6 +197,37 @@ describe("the board", () => {
     expect(page.workspace().flows![0].steps.map((step) => step.id)).toEqual([a, b, c]);
   });
 
+  it("reorders a step by dragging its grip, and not while running", () => {
+    const flow = flowWith(3);
+    const [a, b, c] = flow.steps.map((step) => step.id);
+    const page = setup(workspaceWith([flow]));
+    // Nodes 40 px high from y = 0; the element under a point is the node there.
+    const layOutNodes = () =>
+      nodes(page.container).forEach((node, index) => {
+        node.getBoundingClientRect = () => new DOMRect(0, index * 40, 400, 40);
+      });
+    document.elementFromPoint = (_x: number, y: number) =>
+      nodes(page.container)[Math.floor(y / 40)] ?? null;
+    const event = (kind: string, y: number) =>
+      Object.assign(pointer(kind, { clientX: 10, clientY: y, button: 0 }), {
+        pointerId: 1,
+        isPrimary: true,
+      });
+    const drag = (from: number, to: number) => {
+      layOutNodes();
+      const grip = page.container.querySelector(`[aria-label="Adım ${from + 1} taşı"]`)!;
+      fire(grip, event("pointerdown", from * 40 + 10));
+      fire(grip, event("pointermove", from * 40 + 20));
+      fire(grip, event("pointermove", to));
+      fire(grip, event("pointerup", to));
+    };
+    drag(0, 110);
+    expect(page.workspace().flows![0].steps.map((step) => step.id)).toEqual([b, c, a]);
+    click(byText(page.container, "button", "Çalıştır"));
+    drag(0, 110);
+    expect(page.workspace().flows![0].steps.map((step) => step.id)).toEqual([b, c, a]);
+  });
+
   // Nodes 40 px high from y 100 on, the board from 0 to 600.
   function layOut(container: HTMLElement) {
     const board = container.querySelector<HTMLElement>(".flow-board")!;
