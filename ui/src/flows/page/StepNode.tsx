@@ -1,6 +1,6 @@
 // One step on the flow board: grip, enabled check box, position, breakpoint toggle, method, title,
-// its detail line and, once the shown run has reached it, its result.
-import { GripVertical } from "lucide-react";
+// its detail line and, once the shown run has reached it, its result. The grip is a glyph rather
+// than an icon drawing: a board of a hundred steps renders hundreds of elements fewer.
 import type { KeyboardEvent, PointerEvent } from "react";
 import type { ContextMenuBinding } from "../../app/menus/useContextMenu";
 import { translate } from "../../core/i18n";
@@ -76,7 +76,7 @@ export function StepNode(props: StepNodeProps) {
         onClick={(event) => event.stopPropagation()}
         {...props.grip}
       >
-        <GripVertical size={14} aria-hidden="true" />
+        <span aria-hidden="true">⋮⋮</span>
       </button>
       <input
         type="checkbox"
