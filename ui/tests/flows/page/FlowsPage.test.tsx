@@ -272,6 +272,20 @@ describe("the board", () => {
     expect(page.workspace().flows![0].steps).toHaveLength(100);
   });
 
+  it("scrolls the board while a dragged request is near its bottom edge, until the drag ends", async () => {
+    const page = setup(workspaceWith([flowWith(2)]));
+    layOut(page.container);
+    const board = page.container.querySelector<HTMLElement>(".flow-board")!;
+    act(() => page.slot.current!({ requestId: "r2", x: 10, y: 580, phase: "move" }));
+    await nextFrame();
+    await nextFrame();
+    expect(board.scrollTop).toBe(16);
+    act(() => page.slot.current!({ requestId: "r2", x: 10, y: 580, phase: "cancel" }));
+    await nextFrame();
+    expect(board.scrollTop).toBe(16);
+    expect(page.container.querySelector(".drop-end")).toBeNull();
+  });
+
   it("empties the slot when the page goes away", () => {
     const page = setup(workspaceWith([flowWith(1)]));
     expect(page.slot.current).not.toBeNull();
