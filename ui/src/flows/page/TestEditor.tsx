@@ -1,0 +1,132 @@
+// One test of a step: enabled, name, target, operator, path and expected value.
+import { Trash2 } from "lucide-react";
+import { AutocompleteInput } from "../../app/completion/AutocompleteInput";
+import { translate } from "../../core/i18n";
+import { cutAtCodePoint } from "../../core/textCut";
+import {
+  assertionOperatorLabels,
+  assertionOperators,
+  assertionTargetLabels,
+  type Assertion,
+  type AssertionOperator,
+  type AssertionTarget,
+} from "../flowModel";
+import { maxExpectedLength, maxPathLength, withTarget } from "./stepEdits";
+
+export interface TestEditorProps {
+  assertion: Assertion;
+  position: number;
+  onChange(change: (assertion: Assertion) => Assertion): void;
+  onRemove(): void;
+}
+
+const targets = Object.keys(assertionTargetLabels) as AssertionTarget[];
+const jsonSamples = '"ok", 100, true, {"id": 1}';
+
+// The status target's label reads the same in every language.
+const targetLabel = (target: AssertionTarget) =>
+  target === "status" ? assertionTargetLabels.status : translate(assertionTargetLabels[target]);
+
+function expectedPlaceholder({ target, operator }: Assertion): string | undefined {
+  if (target === "json") {
+    return operator === "type" ? "string, number, boolean, object, array, null" : jsonSamples;
+  }
+  return target === "status" ? "200 veya 2xx" : undefined;
+}
+
+export function TestEditor({ assertion, position, onChange, onRemove }: TestEditorProps) {
+  const set = (change: Partial<Assertion>) => onChange((current) => ({ ...current, ...change }));
+  const hasPath = assertion.target === "header" || assertion.target === "json";
+  const hasExpected = assertion.operator !== "exists" && assertion.operator !== "notExists";
+  const expectedLabel =
+    translate("Beklenen") +
+    (assertion.target === "json" && assertion.operator !== "type"
+      ? translate(" (JSON değeri)")
+      : "");
+  return (
+    <div className="flow-test">
+      <div className="flow-test-head">
+        <input
+          type="checkbox"
+          checked={assertion.enabled}
+          aria-label={`Test ${position} etkin`}
+          onChange={(event) => set({ enabled: event.target.checked })}
+        />
+        <input
+          value={assertion.name}
+          maxLength={200}
+          placeholder={translate("Test adı")}
+          aria-label={translate("Test {0} adı", [position])}
+          onChange={(event) => set({ name: cutAtCodePoint(event.target.value, 200) })}
+        />
+        <button
+          type="button"
+          className="icon-button"
+          aria-label={`Test ${position} sil`}
+          onClick={onRemove}
+        >
+          <Trash2 size={14} aria-hidden="true" />
+        </button>
+      </div>
+      <label>
+        {translate("Kontrol")}
+        <select
+          value={assertion.target}
+          aria-label={`Test ${position} kontrolü`}
+          onChange={(event) =>
+            onChange((current) => withTarget(current, event.target.value as AssertionTarget))
+          }
+        >
+          {targets.map((target) => (
+            <option key={target} value={target}>
+              {targetLabel(target)}
+            </option>
+          ))}
+        </select>
+      </label>
+      <label>
+        {translate("Koşul")}
+        <select
+          value={assertion.operator}
+          aria-label={translate("Test {0} koşulu", [position])}
+          onChange={(event) => set({ operator: event.target.value as AssertionOperator })}
+        >
+          {assertionOperators[assertion.target].map((operator) => (
+            <option key={operator} value={operator}>
+              {translate(assertionOperatorLabels[operator])}
+            </option>
+          ))}
+        </select>
+      </label>
+      {hasPath && (
+        <label>
+          {assertion.target === "header"
+            ? translate("Header adı")
+            : translate("JSON Pointer (boş = kök)")}
+          <AutocompleteInput
+            headers={assertion.target === "header"}
+            value={assertion.path}
+            maxLength={maxPathLength}
+            placeholder={assertion.target === "header" ? "Content-Type" : "/data/id"}
+            aria-label={`Test ${position} ${assertion.target === "header" ? "header adı" : "JSON yolu"}`}
+            onChange={(event) => set({ path: cutAtCodePoint(event.target.value, maxPathLength) })}
+          />
+        </label>
+      )}
+      {hasExpected && (
+        <label>
+          {expectedLabel}
+          <AutocompleteInput
+            value={assertion.expected}
+            maxLength={maxExpectedLength}
+            placeholder={expectedPlaceholder(assertion)}
+            aria-label={`Test ${position} beklenen değeri`}
+            onChange={(event) =>
+              set({ expected: cutAtCodePoint(event.target.value, maxExpectedLength) })
+            }
+          />
+        </label>
+      )}
+    </div>
+  );
+}
