@@ -44,6 +44,9 @@ import { exportCollection } from "../transfer/export/collectionExport";
 import { saveCollectionExport, saveExportText } from "../transfer/export/exportActions";
 import { usePageState } from "./frame/usePageState";
 import { settingsPageProps } from "./frame/settingsPageProps";
+import { flowsPageProps } from "./frame/flowsPageProps";
+import { useFlowRuns } from "./frame/useFlowRuns";
+import { createResultSide } from "../flows/results/resultSide";
 import { useShortcuts } from "./frame/useShortcuts";
 import { chooseFromPalette, type FlowFocus } from "./frame/paletteChoice";
 import { useRequestSending } from "./frame/useRequestSending";
@@ -66,11 +69,6 @@ interface SettingsTarget {
   scope: string;
 }
 
-export interface FlowActivity {
-  active: boolean;
-  stop?: () => void;
-}
-
 export function AppRoot() {
   const [store, state] = useWorkspaceStore(firstRunWorkspace);
   const { workspace } = state;
@@ -83,7 +81,7 @@ export function AppRoot() {
   const [toast, showToast] = useToast();
   const [modal, setModal] = useState<ModalKind | null>(null);
   const [paletteOpen, setPaletteOpen] = useState(false);
-  const [, setFlowFocus] = useState<FlowFocus | null>(null);
+  const [flowFocus, setFlowFocus] = useState<FlowFocus | null>(null);
   const search = useSidebarSearch();
   const [requestTab, setRequestTab] = useState<RequestTab>("Params");
   const [responseView, setResponseView] = useState<ResponseViewState>(initialResponseViewState);
@@ -97,23 +95,29 @@ export function AppRoot() {
     collectionId: "",
     scope: "",
   });
-  const [flow] = useState<FlowActivity>({ active: false });
   const requestDrag = useRef<((event: RequestDragEvent) => void) | null>(null);
   const update = idleUpdateState;
-  const latestFlow = useRef(flow);
-  latestFlow.current = flow;
+  const [resultSide] = useState(createResultSide);
 
   const edit = store.setWorkspace;
   const getWorkspace = useCallback(() => store.getState().workspace, [store]);
   const sending = useRequestSending({
     getWorkspace,
     setWorkspace: edit,
-    flowActive: () => latestFlow.current.active,
+    flowActive: () => flowRuns.gate.isRunActive(),
     updateApplying: () => isApplying(update),
     toast: showToast,
     onEnded: () => setResponseView((view) => ({ ...view, tab: "body" })),
   });
   const busyId = sending.state.busy?.requestId ?? null;
+  const flowRuns = useFlowRuns({
+    getWorkspace,
+    isEditorSending: () => sending.runner.getState().busy !== null,
+    isClosing: () => closing.current,
+    isApplyingUpdate: () => isApplying(update),
+    sending,
+  });
+  const flow = { active: flowRuns.active };
   useTabNormalForm(state.ready, workspace, edit);
   const openCollectionSettings = (collectionId: string, scope: string) => {
     if (pages.page === "settings") pages.leaveSettings();
@@ -153,9 +157,9 @@ export function AppRoot() {
   });
 
   useOpenSettingsEvent(() => pages.openSettings());
-  useCloseProtocol({
+  const closing = useCloseProtocol({
     saveLatest: () => store.saveLatest(),
-    stopFlow: latestFlow.current.stop,
+    stopFlow: flowRuns.gate.stopFunction(),
     isApplyingUpdate: () => isApplying(update),
     showError: store.setStorageError,
   });
@@ -338,7 +342,21 @@ export function AppRoot() {
           {pages.flowsMounted && (
             <div hidden={pages.page !== "flows"}>
               <Suspense fallback={<p className="loading">{translate("Akışlar yükleniyor…")}</p>}>
-                <FlowsPage />
+                <FlowsPage
+                  {...flowsPageProps({
+                    active: pages.page === "flows",
+                    requestDrag,
+                    focus: flowFocus,
+                    workspace,
+                    edit,
+                    openRequest: (id) => {
+                      edit((current) => ({ ...current, activeId: id }));
+                      pages.show("requests");
+                    },
+                    runs: flowRuns,
+                    results: resultSide,
+                  })}
+                />
               </Suspense>
             </div>
           )}

@@ -18,6 +18,8 @@ export interface RunReportsOptions {
   shown: boolean;
   onError(text: string): void;
   store?: ReportStore;
+  // Listings that follow report saves made elsewhere (when a run ends), for this hook to show.
+  savedElsewhere?(listener: (flowId: string, reports: FlowReport[]) => void): () => void;
 }
 
 export interface RunReports {
@@ -27,7 +29,7 @@ export interface RunReports {
   onRunChange(run: FinishedRun): void;
 }
 
-const commandStore: ReportStore = { save: saveFlowReport, list: listFlowReports };
+export const commandReportStore: ReportStore = { save: saveFlowReport, list: listFlowReports };
 
 interface Listed {
   flowId: string;
@@ -38,7 +40,8 @@ export function useRunReports({
   flowId,
   shown,
   onError,
-  store = commandStore,
+  store = commandReportStore,
+  savedElsewhere,
 }: RunReportsOptions): RunReports {
   const [listed, setListed] = useState<Listed>({ flowId: "", reports: [] });
   const selected = useRef(flowId);
@@ -62,6 +65,11 @@ export function useRunReports({
     if (!shown || flowId === "") return;
     follow(flowId, listStoredReports(flowId, context.current.store.list));
   }, [flowId, shown, follow]);
+
+  useEffect(
+    () => savedElsewhere?.((forFlow, reports) => follow(forFlow, Promise.resolve(reports))),
+    [savedElsewhere, follow],
+  );
 
   const onRunChange = useCallback(
     (run: FinishedRun) => {
