@@ -191,7 +191,7 @@ describe("English", () => {
       expect(lines, where).toEqual([]);
     };
     await check("frame");
-    await page.getByRole("button", { name: "Import" }).click();
+    await page.getByRole("button", { name: "Import", exact: true }).click();
     await check("import dialog");
     await page.keyboard.press("Escape");
     await page.getByRole("button", { name: "History", exact: true }).click();
