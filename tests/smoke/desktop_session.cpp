@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "app/config_values.h"
 #include "json/reader.h"
 #include "json/writer.h"
 
@@ -389,6 +390,15 @@ std::map<pid_t, char> child_states(pid_t parent) {
     if (fields >> state >> ppid && ppid == parent) children[std::stoi(name)] = state;
   }
   return children;
+}
+
+std::filesystem::path data_dir(const std::filesystem::path& home) {
+  return home / ".local/share" / std::string(app::generated::kIdentifier);
+}
+
+bool private_keyring_running() {
+  const char* mode = std::getenv("TOLVANE_PRIVATE_SECRET_SERVICE");
+  return mode != nullptr && std::string_view(mode) == "keyring";
 }
 
 }  // namespace smoke

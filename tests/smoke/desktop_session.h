@@ -119,4 +119,11 @@ bool eventually(const std::function<bool()>& condition, milliseconds timeout);
 // The JSON text of `text` as a string literal, for splicing values into page scripts.
 std::string js_string(std::string_view text);
 
+// The application's data folder under the HOME `home`.
+std::filesystem::path data_dir(const std::filesystem::path& home);
+
+// Whether the test runs under tests/vault/with_secret_service.sh keyring, which gives the
+// application a private, unlocked keyring.
+bool private_keyring_running();
+
 }  // namespace smoke

@@ -10,21 +10,17 @@
 #include <iterator>
 #include <thread>
 
-#include "app/config_values.h"
 #include "desktop_session.h"
 #include "json/reader.h"
 
 namespace {
 
+using smoke::data_dir;
 using smoke::Desktop;
 using smoke::eventually;
 using smoke::file_text;
 using smoke::milliseconds;
 using smoke::VirtualDisplay;
-
-std::filesystem::path data_dir(const std::filesystem::path& home) {
-  return home / ".local/share" / std::string(app::generated::kIdentifier);
-}
 
 // The number of requests in the workspace file's first collection, or -1 while the file is
 // missing or not a workspace.

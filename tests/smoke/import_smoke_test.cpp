@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <string>
 
-#include "app/config_values.h"
 #include "desktop_session.h"
 #include "json/reader.h"
 #include "json/writer.h"
 
 namespace {
 
+using smoke::data_dir;
 using smoke::Desktop;
 using smoke::eventually;
 using smoke::file_text;
@@ -33,10 +33,6 @@ std::string postman_collection() {
          R"(","type":"string"}]},)"
          R"("header":[{"key":"X-Api-Key","value":")" +
          std::string(kKey) + R"("}]}}]})";
-}
-
-std::filesystem::path data_dir(const std::filesystem::path& home) {
-  return home / ".local/share" / std::string(app::generated::kIdentifier);
 }
 
 // Opens the dialog from the top bar, pastes the text, previews it and imports; true once the
@@ -85,8 +81,7 @@ std::string member(const json::Value& object, std::string_view key) {
 class ImportSmokeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* mode = std::getenv("TOLVANE_PRIVATE_SECRET_SERVICE");
-    ASSERT_TRUE(mode != nullptr && std::string(mode) == "keyring")
+    ASSERT_TRUE(smoke::private_keyring_running())
         << "run through tests/vault/with_secret_service.sh keyring";
     display_ = VirtualDisplay::start();
   }

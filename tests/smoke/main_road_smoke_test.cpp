@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "app/config_values.h"
 #include "desktop_session.h"
 #include "json/reader.h"
 #include "json/writer.h"
@@ -25,6 +24,7 @@
 
 namespace {
 
+using smoke::data_dir;
 using smoke::Desktop;
 using smoke::eventually;
 using smoke::file_text;
@@ -38,10 +38,6 @@ constexpr std::string_view kSecret = "tolvane-s3cret a+b/c&d=\"e\"";
 // What the server's JSON answer carries in session.token, bound into a variable.
 constexpr std::string_view kBound = "bound-7f3a9c";
 constexpr std::string_view kReplyMark = "desk-42";
-
-std::filesystem::path data_dir(const std::filesystem::path& home) {
-  return home / ".local/share" / std::string(app::generated::kIdentifier);
-}
 
 std::string percent_encoded(std::string_view text, const char* hex, bool plus_for_space) {
   std::string out;
@@ -208,8 +204,7 @@ const shownResponse = async () => {
 class MainRoadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* mode = std::getenv("TOLVANE_PRIVATE_SECRET_SERVICE");
-    ASSERT_TRUE(mode != nullptr && std::string(mode) == "keyring")
+    ASSERT_TRUE(smoke::private_keyring_running())
         << "run through tests/vault/with_secret_service.sh keyring";
     std::string pattern = (std::filesystem::temp_directory_path() / "tolvane-road-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);

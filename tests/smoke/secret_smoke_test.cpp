@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/config_values.h"
 #include "desktop_session.h"
 #include "json/reader.h"
 #include "json/writer.h"
 
 namespace {
 
+using smoke::data_dir;
 using smoke::Desktop;
 using smoke::eventually;
 using smoke::file_text;
@@ -26,10 +26,6 @@ using smoke::VirtualDisplay;
 
 // Quotes, a slash, an ampersand and non-ASCII letters: each encoding writes it differently.
 constexpr std::string_view kValue = "tolvane-s3cret \"değer\" /&?ı";
-
-std::filesystem::path data_dir(const std::filesystem::path& home) {
-  return home / ".local/share" / std::string(app::generated::kIdentifier);
-}
 
 std::string percent_encoded(std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -130,8 +126,7 @@ bool press_lock(Desktop& app) {
 class SecretSmokeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* mode = std::getenv("TOLVANE_PRIVATE_SECRET_SERVICE");
-    ASSERT_TRUE(mode != nullptr && std::string(mode) == "keyring")
+    ASSERT_TRUE(smoke::private_keyring_running())
         << "run through tests/vault/with_secret_service.sh keyring";
     display_ = VirtualDisplay::start();
   }
