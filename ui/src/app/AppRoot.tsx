@@ -53,7 +53,8 @@ import { startPanelResize, type ResizeKey } from "./layout/panelResize";
 import { useSidebarVisibility } from "./layout/useSidebarVisibility";
 import { CommandPalette } from "./palette/CommandPalette";
 import type { PaletteItem } from "./palette/paletteItems";
-import { idleUpdateState, isApplying } from "./updates/updateStatus";
+import { isApplying } from "./updates/updateStatus";
+import { useUpdater } from "./updates/useUpdateController";
 import { useCloseProtocol } from "./useCloseProtocol";
 import { useOpenSettingsEvent } from "./useOpenSettingsEvent";
 
@@ -102,7 +103,6 @@ export function AppRoot() {
   });
   const [flow] = useState<FlowActivity>({ active: false });
   const requestDrag = useRef<((event: RequestDragEvent) => void) | null>(null);
-  const update = idleUpdateState;
   const latestFlow = useRef(flow);
   latestFlow.current = flow;
 
@@ -136,6 +136,16 @@ export function AppRoot() {
     openOrganisation: () => setRequestTab("Organize"),
     copyText: (text) => void copyWithToast(text, showToast),
     exportCollection: () => {},
+  });
+  const { update } = useUpdater({
+    enabled: state.ready && !state.loadFailed,
+    automatic: preferences.automaticUpdates,
+    sending: busyId !== null,
+    flowActive: flow.active,
+    settingsOpen: pages.page === "settings",
+    dialogOpen: modal !== null || Boolean(tree.dialog) || tree.working,
+    saveStatus: state.saveStatus,
+    save: () => store.saveLatest(),
   });
   const setPreferences = useCallback(
     (patch: Partial<Preferences>) =>
