@@ -32,6 +32,9 @@ void attach_probe(GtkWidget* window, GtkWidget* view, GtkWidget* menubar);
 // The path the driver set for the next open-file dialog to answer with, taken once; the dialog
 // is then not shown (a test cannot drive the toolkit's own file chooser).
 std::optional<std::string> take_probe_open_answer();
+// Lets a test point the update service at a release server of its own and name the running
+// version; without the test's settings the built-in values stay.
+void probe_update_settings(Settings& settings);
 #endif
 
 namespace {
@@ -967,6 +970,9 @@ tolvane::Result<std::unique_ptr<App>> Builder::build(Settings settings) {
 
   auto impl = std::make_unique<App::Impl>();
   impl->settings = std::move(settings);
+#ifdef TOLVANE_SHELL_PROBE
+  probe_update_settings(impl->settings);
+#endif
   impl->setup = std::move(setup_);
   impl->menu_handler = std::move(menu_handler_);
   impl->command_handler = std::move(command_handler_);

@@ -204,7 +204,7 @@ VirtualDisplay::~VirtualDisplay() {
 
 std::unique_ptr<Desktop> Desktop::start(
     const std::string& display,
-    const std::function<void(const std::filesystem::path& home)>& prepare) {
+    const std::function<void(const std::filesystem::path& home)>& prepare, const Launch& launch) {
   // A write to an application that died must fail the test, not kill it.
   ::signal(SIGPIPE, SIG_IGN);
   std::unique_ptr<Desktop> desktop(new Desktop());
@@ -226,8 +226,11 @@ std::unique_ptr<Desktop> Desktop::start(
   wiring.input = input.read.get();
   wiring.output = output.write.get();
   wiring.own_group = true;
-  desktop->pid_ =
-      spawn({TOLVANE_PROBE_BINARY}, application_environment(home, runtime, display), wiring);
+  std::vector<std::string> env = application_environment(home, runtime, display);
+  env.insert(env.end(), launch.environment.begin(), launch.environment.end());
+  const std::string executable =
+      launch.executable.empty() ? TOLVANE_PROBE_BINARY : launch.executable.string();
+  desktop->pid_ = spawn({executable}, std::move(env), wiring);
   desktop->input_ = std::move(input.write);
   desktop->output_ = std::move(output.read);
 

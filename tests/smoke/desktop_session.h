@@ -40,6 +40,12 @@ class VirtualDisplay {
   std::string name_;
 };
 
+// What a start runs besides the defaults.
+struct Launch {
+  std::filesystem::path executable;      // the probe build when empty
+  std::vector<std::string> environment;  // "NAME=value" entries added to the application's
+};
+
 class Desktop {
  public:
   // Starts the application on `display` and waits until the interface document has loaded and
@@ -47,7 +53,8 @@ class Desktop {
   // `prepare`, when given, runs on the new HOME before the program starts (to place files).
   static std::unique_ptr<Desktop> start(
       const std::string& display,
-      const std::function<void(const std::filesystem::path& home)>& prepare = {});
+      const std::function<void(const std::filesystem::path& home)>& prepare = {},
+      const Launch& launch = {});
   ~Desktop();
   Desktop(const Desktop&) = delete;
   Desktop& operator=(const Desktop&) = delete;

@@ -20,6 +20,11 @@
 // event the page receives (this listener is registered before the interface's own), and whatever
 // a test's script posts. At the end of its input the process ends at once, so it never outlives
 // its driver.
+//
+// The update service can be pointed at a test's release server: TOLVANE_PROBE_UPDATE_ENDPOINT
+// and TOLVANE_PROBE_UPDATE_PUBKEY replace the built-in endpoint and key, and a last line
+// "tolvane-probe-version:X.Y.Z" appended to the executable's file names the running version, so
+// a test's package (this program with another such line) is a newer version once installed.
 #include <dirent.h>
 #include <gtk/gtk.h>
 #include <unistd.h>
@@ -36,11 +41,13 @@
 
 #include "json/value.h"
 #include "json/writer.h"
+#include "shell/shell.h"
 
 namespace shell {
 
 void attach_probe(GtkWidget* window, GtkWidget* view, GtkWidget* menubar);
 std::optional<std::string> take_probe_open_answer();
+void probe_update_settings(Settings& settings);
 
 namespace {
 
@@ -108,7 +115,7 @@ void say(std::string_view kind, std::string_view payload) {
   std::fflush(stdout);
 }
 
-std::string quoted(std::string_view text) {
+std::string json_text(std::string_view text) {
   std::string out;
   json::append_quoted(out, text);
   return out;
@@ -146,7 +153,7 @@ void run_script(const std::string& body) {
         JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
             WEBKIT_WEB_VIEW(source), result, &error);
         if (value == nullptr) {
-          say("js-error", quoted(error != nullptr ? error->message : "no result"));
+          say("js-error", json_text(error != nullptr ? error->message : "no result"));
           if (error != nullptr) g_error_free(error);
           return;
         }
@@ -171,7 +178,7 @@ void take_screenshot(const std::string& path) {
   const cairo_status_t written = cairo_surface_write_to_png(image, path.c_str());
   cairo_surface_destroy(image);
   if (written != CAIRO_STATUS_SUCCESS) {
-    say("screenshot-error", quoted(cairo_status_to_string(written)));
+    say("screenshot-error", json_text(cairo_status_to_string(written)));
   } else {
     say("screenshot", path);
   }
@@ -194,7 +201,7 @@ void perform(const std::string& line) {
   const std::string command = line.substr(0, space);
   const std::string argument = space == std::string::npos ? "" : line.substr(space + 1);
   if (probe().window == nullptr) {
-    say("error", quoted("the window is gone"));
+    say("error", json_text("the window is gone"));
   } else if (command == "js") {
     run_script(argument);
   } else if (command == "menu") {
@@ -212,7 +219,7 @@ void perform(const std::string& line) {
   } else if (command == "inherited") {
     say("inherited", json::write_compact(json::Value(inherited_descriptors())));
   } else {
-    say("error", quoted("unknown probe command: " + command));
+    say("error", json_text("unknown probe command: " + command));
   }
 }
 
@@ -245,7 +252,34 @@ void on_window_destroyed(GtkWidget*, gpointer) {
   probe() = Probe{};
 }
 
+// The version named by the line "tolvane-probe-version:X.Y.Z\n" that ends this program's file.
+std::optional<std::string> appended_version() {
+  constexpr std::string_view kMark = "\ntolvane-probe-version:";
+  constexpr long kTail = 64;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> self(std::fopen("/proc/self/exe", "rb"),
+                                                       &std::fclose);
+  std::string tail(kTail, '\0');
+  if (!self || std::fseek(self.get(), -kTail, SEEK_END) != 0 ||
+      std::fread(tail.data(), 1, tail.size(), self.get()) != tail.size() || tail.back() != '\n') {
+    return std::nullopt;
+  }
+  const std::size_t mark = tail.rfind(kMark);
+  if (mark == std::string::npos) return std::nullopt;
+  const std::size_t start = mark + kMark.size();
+  return tail.substr(start, tail.size() - 1 - start);
+}
+
 }  // namespace
+
+void probe_update_settings(Settings& settings) {
+  if (const char* endpoint = std::getenv("TOLVANE_PROBE_UPDATE_ENDPOINT")) {
+    settings.updater.endpoint = endpoint;
+  }
+  if (const char* pubkey = std::getenv("TOLVANE_PROBE_UPDATE_PUBKEY")) {
+    settings.updater.pubkey = pubkey;
+  }
+  if (auto version = appended_version()) settings.version = std::move(*version);
+}
 
 // Called on the main thread, where the commands are read too.
 std::optional<std::string> take_probe_open_answer() {

@@ -56,7 +56,8 @@ import { startPanelResize, type ResizeKey } from "./layout/panelResize";
 import { useSidebarVisibility } from "./layout/useSidebarVisibility";
 import { CommandPalette } from "./palette/CommandPalette";
 import type { PaletteItem } from "./palette/paletteItems";
-import { idleUpdateState, isApplying } from "./updates/updateStatus";
+import { isApplying } from "./updates/updateStatus";
+import { useUpdater } from "./updates/useUpdateController";
 import { useCloseProtocol } from "./useCloseProtocol";
 import { useOpenSettingsEvent } from "./useOpenSettingsEvent";
 
@@ -96,7 +97,6 @@ export function AppRoot() {
     scope: "",
   });
   const requestDrag = useRef<((event: RequestDragEvent) => void) | null>(null);
-  const update = idleUpdateState;
   const [resultSide] = useState(createResultSide);
 
   const edit = store.setWorkspace;
@@ -139,6 +139,17 @@ export function AppRoot() {
     copyText: (text) => void copyWithToast(text, showToast),
     exportCollection: (target) => void saveCollectionExport(target, exportEffects),
   });
+  const updater = useUpdater({
+    enabled: state.ready && !state.loadFailed,
+    automatic: preferences.automaticUpdates,
+    sending: busyId !== null,
+    flowActive: flow.active,
+    settingsOpen: pages.page === "settings",
+    dialogOpen: modal !== null || Boolean(tree.dialog) || tree.working,
+    saveStatus: state.saveStatus,
+    save: () => store.saveLatest(),
+  });
+  const { update } = updater;
   const setPreferences = useCallback(
     (patch: Partial<Preferences>) =>
       edit((current: Workspace) => ({
@@ -236,7 +247,9 @@ export function AppRoot() {
 
   return (
     <VariableSuggestions.Provider value={suggestions}>
-      <div className={appClass} style={appStyle}>
+      {/* While an update is applied nothing under its overlay takes input: an edit made then
+          would be lost at the restart. */}
+      <div className={appClass} style={appStyle} inert={updater.applying}>
         <Rail
           page={pages.page}
           flowActive={flow.active}
@@ -327,9 +340,9 @@ export function AppRoot() {
                   toast: showToast,
                   saveStatus: state.saveStatus,
                   update,
-                  hasUpdate: false,
-                  checkForUpdate: () => {},
-                  installNow: () => {},
+                  hasUpdate: updater.hasPending,
+                  checkForUpdate: updater.check,
+                  installNow: updater.installNow,
                   workspace,
                   restore: (document) => store.restoreWorkspace(document),
                   recover: recoverFromBackup,
@@ -426,7 +439,6 @@ export function AppRoot() {
             onUpdates={() => pages.openSettings("updates")}
           />
         </main>
-        {isApplying(update) && <UpdateOverlay update={update} />}
         {paletteOpen && (
           <CommandPalette
             workspace={workspace}
@@ -463,6 +475,7 @@ export function AppRoot() {
           onClose={closeModal}
         />
       </div>
+      {updater.applying && <UpdateOverlay update={update} />}
     </VariableSuggestions.Provider>
   );
 }

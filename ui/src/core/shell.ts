@@ -28,6 +28,15 @@ export type CommandName =
 
 export type ShellEvent = "tolvane-open-settings" | "tolvane-save-and-exit";
 
+// The shell's own update service, which the permission list grants to the page beside the
+// application's commands, and the event that reports a download's progress.
+export type UpdateServiceCall =
+  | "plugin:updater|check"
+  | "plugin:updater|download"
+  | "plugin:updater|install"
+  | "plugin:resources|close";
+export const updateDownloadEvent = "tolvane-update-download";
+
 export type CommandArgs = Record<string, unknown>;
 export type Unlisten = () => void;
 
@@ -76,7 +85,19 @@ export async function invokeCommandJson(name: CommandName, argsJson: string): Pr
     : bridge.invoke(name, JSON.parse(argsJson) as CommandArgs);
 }
 
+export async function invokeUpdateService(
+  name: UpdateServiceCall,
+  args: CommandArgs,
+): Promise<unknown> {
+  if (!bridge) throw new Error(`No desktop command channel for ${name}.`);
+  return bridge.invoke(name, args);
+}
+
 const noop: Unlisten = () => {};
+
+export function listenUpdateDownload(handler: (payload: unknown) => void): Unlisten {
+  return bridge ? bridge.listen(updateDownloadEvent, handler) : noop;
+}
 
 export function listenShellEvent(event: ShellEvent, handler: () => void): Unlisten {
   return bridge ? bridge.listen(event, () => handler()) : noop;

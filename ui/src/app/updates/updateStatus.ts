@@ -27,6 +27,25 @@ export function isApplying(state: UpdateState): boolean {
   return state.phase === "saving" || state.phase === "installing" || state.phase === "restarting";
 }
 
+// The download's share in whole percent as the status line shows it, or null while no length is
+// known. Halves round up; Math.round does exactly that for the non-negative shares here.
+export function downloadPercent(state: UpdateState): number | null {
+  if (!state.total || state.total <= 0) return null;
+  return Math.min(100, Math.round((state.downloaded / state.total) * 100));
+}
+
+// Whether two states look the same: a download's progress counts only when its percentage moves.
+export function sameShownState(a: UpdateState, b: UpdateState): boolean {
+  return (
+    a.phase === b.phase &&
+    a.version === b.version &&
+    a.total === b.total &&
+    a.lastChecked === b.lastChecked &&
+    a.error === b.error &&
+    (a.downloaded === b.downloaded || downloadPercent(a) === downloadPercent(b))
+  );
+}
+
 export function updateStatusText(state: UpdateState, automatic = true): string {
   switch (state.phase) {
     case "checking":
@@ -34,10 +53,10 @@ export function updateStatusText(state: UpdateState, automatic = true): string {
     case "current":
       return translate("En güncel sürüm");
     case "downloading": {
-      if (!state.total || state.total <= 0) return translate("Güncelleme indiriliyor");
-      // Halves round up; Math.round does exactly that for the non-negative shares here.
-      const percent = Math.min(100, Math.round((state.downloaded / state.total) * 100));
-      return translate("Güncelleme indiriliyor · %{0}", [percent]);
+      const percent = downloadPercent(state);
+      return percent === null
+        ? translate("Güncelleme indiriliyor")
+        : translate("Güncelleme indiriliyor · %{0}", [percent]);
     }
     case "waiting":
       return automatic
