@@ -126,6 +126,18 @@ bool eventually(const std::function<bool()>& condition, milliseconds timeout);
 // The JSON text of `text` as a string literal, for splicing values into page scripts.
 std::string js_string(std::string_view text);
 
+// Page script that defines `until(find)`: calls `find` every 25 ms, for up to 10 s, until it
+// gives something, and resolves to that (null when nothing came).
+inline constexpr std::string_view kPageUntil =
+    "const until = async (find) => {"
+    "  for (let i = 0; i < 400; i++) {"
+    "    const found = find();"
+    "    if (found) return found;"
+    "    await new Promise((done) => setTimeout(done, 25));"
+    "  }"
+    "  return null;"
+    "};";
+
 // The application's data folder under the HOME `home`.
 std::filesystem::path data_dir(const std::filesystem::path& home);
 

@@ -244,6 +244,33 @@ TEST_F(DesktopSmokeTest, SetAppLanguageRelabelsTheMenuBar) {
   EXPECT_EQ(parsed(app_->command("menu", "menu")), english);
 }
 
+// The language chosen on the Settings page reaches the native menu bar: the window's own path,
+// from the menu's Settings item to the page's language select.
+TEST_F(DesktopSmokeTest, ChoosingALanguageInSettingsRelabelsTheMenuBar) {
+  const auto first_menu = [&] {
+    const json::Value menu = parsed(app_->command("menu", "menu"));
+    return menu.as_array().at(0).as_object().find("items")->as_array().at(2).as_string();
+  };
+  const auto choose = [&](std::string_view language) {
+    return app_->js(
+        std::string(smoke::kPageUntil) +
+            "(await until(() => document.querySelector('.rail-bottom button'))).click();"
+            "const select = await until(() => document.querySelector('.settings-page select'));"
+            "if (!select) return false;"
+            "Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, "
+            "'value').set.call(select, '" +
+            std::string(language) +
+            "');"
+            "select.dispatchEvent(new Event('change', { bubbles: true }));"
+            "return true;",
+        milliseconds(15000));
+  };
+  ASSERT_EQ(choose("tr"), json::Value(true));
+  EXPECT_TRUE(smoke::eventually([&] { return first_menu() == "Ayarlar…"; }, milliseconds(5000)));
+  ASSERT_EQ(choose("en"), json::Value(true));
+  EXPECT_TRUE(smoke::eventually([&] { return first_menu() == "Settings…"; }, milliseconds(5000)));
+}
+
 TEST_F(DesktopSmokeTest, QuitAppEndsTheProcessWithStatusZero) {
   // Called after this script has answered, and not awaited: the process may end before either
   // reply could arrive.

@@ -38,27 +38,21 @@ std::string postman_collection() {
 // Opens the dialog from the top bar, pastes the text, previews it and imports; true once the
 // dialog has closed after the import.
 bool import_through_dialog(Desktop& app, const std::string& text) {
-  const json::Value done = app.js(
-      "const until = async (find) => {"
-      "  for (let i = 0; i < 400; i++) {"
-      "    const found = find();"
-      "    if (found) return found;"
-      "    await new Promise((done) => setTimeout(done, 25));"
-      "  }"
-      "  return null;"
-      "};"
-      "const button = (pattern) => [...document.querySelectorAll('button')].find((b) =>"
-      "  pattern.test(b.textContent));"
-      "(await until(() => button(/^\\s*(Import|İçe aktar)\\s*$/))).click();"
-      "const area = await until(() => document.querySelector('[role=dialog] textarea'));"
-      "Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set.call(area, " +
-          js_string(text) +
-          ");"
-          "area.dispatchEvent(new Event('input', { bubbles: true }));"
-          "(await until(() => button(/^(Inspect content|İçeriği incele)$/))).click();"
-          "(await until(() => button(/^1 (requests to import|isteği aktar)$/))).click();"
-          "return !!(await until(() => !document.querySelector('[role=dialog]')));",
-      milliseconds(20000));
+  const json::Value done =
+      app.js(std::string(smoke::kPageUntil) +
+                 "const button = (pattern) => [...document.querySelectorAll('button')].find((b) =>"
+                 "  pattern.test(b.textContent));"
+                 "(await until(() => button(/^\\s*(Import|İçe aktar)\\s*$/))).click();"
+                 "const area = await until(() => document.querySelector('[role=dialog] textarea'));"
+                 "Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, "
+                 "'value').set.call(area, " +
+                 js_string(text) +
+                 ");"
+                 "area.dispatchEvent(new Event('input', { bubbles: true }));"
+                 "(await until(() => button(/^(Inspect content|İçeriği incele)$/))).click();"
+                 "(await until(() => button(/^1 (requests to import|isteği aktar)$/))).click();"
+                 "return !!(await until(() => !document.querySelector('[role=dialog]')));",
+             milliseconds(20000));
   return done.is_bool() && done.as_bool();
 }
 

@@ -76,19 +76,12 @@ std::string saved_reference(const std::filesystem::path& home) {
 }
 
 // Page helpers: a field set as typing sets it, and waiting for an element.
-constexpr std::string_view kPageHelpers =
+const std::string kPageHelpers =
     "const type = (field, text) => {"
     "  Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(field, text);"
     "  field.dispatchEvent(new Event('input', { bubbles: true }));"
-    "};"
-    "const until = async (find) => {"
-    "  for (let i = 0; i < 200; i++) {"
-    "    const found = find();"
-    "    if (found) return found;"
-    "    await new Promise((done) => setTimeout(done, 25));"
-    "  }"
-    "  return null;"
-    "};";
+    "};" +
+    std::string(smoke::kPageUntil);
 
 // Opens the variables dialog from the request panel and adds a row named api_secret holding the
 // value in plain; false when the dialog or its button is not found.
