@@ -124,7 +124,8 @@ export function installFakeShell(initial: Record<string, FakeBehaviour> = {}): v
       for (const resolve of heldCalls.get(name) ?? []) resolve();
       heldCalls.delete(name);
     },
-    emit: (event: string) => listeners.get(event)?.forEach((handler) => handler(null)),
+    emit: (event: string, payload: unknown = null) =>
+      listeners.get(event)?.forEach((handler) => handler(payload)),
     requestClose: () => closeHandlers.forEach((handler) => handler()),
     listenerCount: (event: string) => listeners.get(event)?.size ?? 0,
   };

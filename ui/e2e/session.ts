@@ -43,6 +43,8 @@ export interface OpenOptions {
   firstStyleOf?: string;
   initScripts?: Array<() => void>;
   exposed?: Record<string, () => unknown>;
+  // The page's timers and clock are fake from the start, moved on by `page.clock`.
+  fakeClock?: boolean;
 }
 
 export async function open({
@@ -52,8 +54,10 @@ export async function open({
   firstStyleOf,
   initScripts = [],
   exposed = {},
+  fakeClock = false,
 }: OpenOptions = {}): Promise<{ page: Page; problems: PageProblems }> {
   const page = await browser.context.newPage();
+  if (fakeClock) await page.clock.install();
   await page.addInitScript(instrumentPage, languages);
   if (desktop) await page.addInitScript(installFakeShell, shell);
   if (firstStyleOf) await page.addInitScript(recordFirstStyle, firstStyleOf);
@@ -73,7 +77,7 @@ interface FakeShellHandle {
   release(name: string): void;
   timings: { name: string; start: number; delivered?: number; end?: number }[];
   behave(name: string, behaviour: FakeBehaviour): void;
-  emit(event: string): void;
+  emit(event: string, payload?: unknown): void;
   requestClose(): void;
 }
 
@@ -93,10 +97,14 @@ export const shellNames = async (page: Page) => (await shellCalls(page)).map(([n
 export const shellTimings = (page: Page) =>
   page.evaluate(() => (window as unknown as { __fakeShell: FakeShellHandle }).__fakeShell.timings);
 
-export async function emitShellEvent(page: Page, event: string): Promise<void> {
+export async function emitShellEvent(page: Page, event: string, payload?: unknown): Promise<void> {
   await page.evaluate(
-    (name) => (window as unknown as { __fakeShell: FakeShellHandle }).__fakeShell.emit(name),
-    event,
+    ([name, data]) =>
+      (window as unknown as { __fakeShell: FakeShellHandle }).__fakeShell.emit(
+        name as string,
+        data,
+      ),
+    [event, payload ?? null] as const,
   );
 }
 
