@@ -3,9 +3,8 @@
 // a minisign key made here; the package is the same program with a line naming 1.9.1. The
 // interface finds the update by its automatic check, downloads it with its progress in the status
 // line, installs it once the user has been idle, and the application restarts into the new file;
-// a package the key does not vouch for fails in the status line and replaces nothing. The
-// refusals of bad signatures, other versions' signatures and older versions are the update
-// service's, each shown in tests/updater.
+// a package the key does not vouch for, or one signed for another version, fails in the status
+// line and replaces nothing, and an older version is not offered at all.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -70,10 +69,12 @@ class DesktopUpdateTest : public ::testing::Test {
     std::filesystem::copy_file(TOLVANE_PROBE_BINARY, installed_);
   }
 
-  // Offers `package` as 1.9.1 signed by `signer`, in pieces with pauses so that the download's
-  // progress is seen to move, and starts the application.
-  void start(const std::string& package, const updatertest::TestSigner& signer) {
-    release_.offer("1.9.1", package, signer);
+  // Offers `package` as `version` (1.9.1 by default) signed by `signer` for `signed_version` (the
+  // offered one when empty), in pieces with pauses so that the download's progress is seen to
+  // move, and starts the application.
+  void start(const std::string& package, const updatertest::TestSigner& signer,
+             const std::string& version = "1.9.1", const std::string& signed_version = {}) {
+    release_.offer(version, package, signer, signed_version);
     loopback::Reply pieces = loopback::Reply::make(200, "OK", {}, package);
     pieces.chunk_size = package.size() / 8 + 1;
     pieces.chunk_pause = milliseconds(150);
@@ -109,6 +110,18 @@ class DesktopUpdateTest : public ::testing::Test {
     EXPECT_NE(ready, texts_.end()) << testing::PrintToString(texts_);
     return ready == texts_.end() ? std::vector<std::string>()
                                  : std::vector<std::string>(ready + 1, texts_.end());
+  }
+
+  // The service refuses the package at its install: the texts end in the failure, and the same
+  // program and page are still there, nothing restarted.
+  void expect_refused() {
+    ASSERT_NO_FATAL_FAILURE(watch_until(
+        [](const std::string& text) { return text == "status Could not complete update"; }));
+    EXPECT_EQ(after_ready(),
+              (std::vector<std::string>{"overlay Saving changes", "overlay Installing update",
+                                        "status Could not complete update"}));
+    EXPECT_EQ(app_->js("return document.querySelector('.update-status').textContent;"),
+              json::Value("Could not complete update"));
   }
 
   std::unique_ptr<smoke::VirtualDisplay> display_;
@@ -158,18 +171,28 @@ TEST_F(DesktopUpdateTest, FindsDownloadsInstallsAndRestartsIntoANewerVersion) {
             json::Value());
 }
 
+// A package the service refuses at its install: the texts end in the failure, nothing replaced,
+// nothing restarted.
 TEST_F(DesktopUpdateTest, APackageSignedByAnotherKeyIsRefusedAndTheProgramStaysAsItWas) {
   const std::string before = smoke::file_text(installed_);
   ASSERT_NO_FATAL_FAILURE(start(newer_, updatertest::TestSigner()));
-  ASSERT_NO_FATAL_FAILURE(watch_until(
-      [](const std::string& text) { return text == "status Could not complete update"; }));
-  EXPECT_EQ(after_ready(),
-            (std::vector<std::string>{"overlay Saving changes", "overlay Installing update",
-                                      "status Could not complete update"}));
+  ASSERT_NO_FATAL_FAILURE(expect_refused());
   EXPECT_TRUE(smoke::file_text(installed_) == before) << "the installed program was replaced";
-  // Still the same program and page: nothing restarted.
-  EXPECT_EQ(app_->js("return document.querySelector('.update-status').textContent;"),
-            json::Value("Could not complete update"));
+}
+
+TEST_F(DesktopUpdateTest, APackageSignedForAnotherVersionIsRefusedAndTheProgramStaysAsItWas) {
+  const std::string before = smoke::file_text(installed_);
+  ASSERT_NO_FATAL_FAILURE(start(newer_, signer_, "1.9.1", "1.9.2"));
+  ASSERT_NO_FATAL_FAILURE(expect_refused());
+  EXPECT_TRUE(smoke::file_text(installed_) == before) << "the installed program was replaced";
+}
+
+TEST_F(DesktopUpdateTest, AnOlderVersionIsNotOffered) {
+  const std::string before = smoke::file_text(installed_);
+  ASSERT_NO_FATAL_FAILURE(start(newer_, signer_, "1.0.0"));
+  ASSERT_NO_FATAL_FAILURE(
+      watch_until([](const std::string& text) { return text == "status Up to date"; }));
+  EXPECT_TRUE(smoke::file_text(installed_) == before) << "the installed program was replaced";
 }
 
 }  // namespace
