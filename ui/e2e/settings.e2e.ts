@@ -9,6 +9,7 @@ import { defaultPreferences } from "../src/core/preferences";
 import type { Workspace } from "../src/core/workspace";
 import { collection, savedRequest } from "../tests/support/workspaceRecords";
 import {
+  behave,
   emitShellEvent,
   open,
   release,
@@ -130,6 +131,25 @@ async function backupOf(workspace: Workspace): Promise<{ name: string; contents:
   await page.close();
   return saved as { name: string; contents: string };
 }
+
+// Chooses `contents` in the card's file chooser of a page opened on `current`.
+async function chooseBackup(page: Page, contents: string) {
+  await openSettings(page, "Data and privacy");
+  await backupInput(page).setInputFiles({
+    name: "chosen.json",
+    mimeType: "application/json",
+    buffer: Buffer.from(contents),
+  });
+}
+
+// A mark on the document, which a reload drops.
+const markDocument = (page: Page) =>
+  page.evaluate(() => ((window as unknown as { __marked: boolean }).__marked = true));
+const isMarked = (page: Page) =>
+  page.evaluate(() => (window as unknown as { __marked?: boolean }).__marked === true);
+
+const restoreConfirmation = (page: Page) =>
+  page.getByRole("alertdialog", { name: "Confirm backup file restoration" });
 
 describe("opening Settings", () => {
   it("loads its own script and style sheet under the policy and focuses the title", async () => {
@@ -297,20 +317,13 @@ describe("workspace backup", () => {
   it("restores a saved backup after the confirmation and reloads onto it", async () => {
     const backup = await backupOf(archive);
     const { page, problems } = await openOn(current);
-    await openSettings(page, "Data and privacy");
-    await backupInput(page).setInputFiles({
-      name: backup.name,
-      mimeType: "application/json",
-      buffer: Buffer.from(backup.contents),
-    });
-    const confirmation = page.getByRole("alertdialog", {
-      name: "Confirm backup file restoration",
-    });
+    await chooseBackup(page, backup.contents);
+    const confirmation = restoreConfirmation(page);
     await confirmation.getByText("2 collections, 3 requests, 0 flows").waitFor();
-    await page.evaluate(() => ((window as unknown as { __before: boolean }).__before = true));
+    await markDocument(page);
     await confirmation.getByRole("button", { name: "Restore backup" }).click();
 
-    await page.waitForFunction(() => !(window as unknown as { __before?: boolean }).__before);
+    await expect.poll(() => isMarked(page)).toBe(false);
     await page.locator('[data-request-id="arc-r1"]').waitFor();
     await expect(page.locator('[data-request-id="cur-r1"]').count()).resolves.toBe(0);
     const saves = await page.evaluate(
@@ -341,15 +354,52 @@ describe("workspace backup", () => {
     ],
   ])("refuses %s with its message and asks nothing", async (_, text) => {
     const { page } = await openOn(current);
-    await openSettings(page, "Data and privacy");
-    await backupInput(page).setInputFiles({
-      name: "chosen.json",
-      mimeType: "application/json",
-      buffer: Buffer.from(text),
-    });
+    await chooseBackup(page, text);
     await expect(backupCard(page).getByRole("alert").textContent()).resolves.toBe(invalidBackup);
     await expect(page.getByRole("alertdialog").count()).resolves.toBe(0);
     expect(await argsOf(page, "validate_workspace")).toEqual([]);
+    await page.close();
+  });
+
+  it("shows the native check's refusal of a chosen backup and asks nothing", async () => {
+    const refusal = "Çalışma alanı doğrulanamadı: koleksiyon kimliği tekrar ediyor.";
+    const backup = await backupOf(archive);
+    const { page } = await openOn(current, { validate_workspace: { reject: refusal } });
+    await chooseBackup(page, backup.contents);
+    await expect(backupCard(page).getByRole("alert").textContent()).resolves.toBe(refusal);
+    await expect(restoreConfirmation(page).count()).resolves.toBe(0);
+    await page.close();
+  });
+
+  it("holds every button of the card while the restore's save runs", async () => {
+    const backup = await backupOf(archive);
+    const { page } = await openOn(current);
+    await chooseBackup(page, backup.contents);
+    await behave(page, "save_workspace", { held: true });
+    await restoreConfirmation(page).getByRole("button", { name: "Restore backup" }).click();
+    await backupCard(page).getByRole("img", { name: "Processing…" }).waitFor();
+    for (const name of ["Back up", "Restore from backup file…", "Cancel", "Restore backup"]) {
+      const button = backupCard(page).getByRole("button", { name, exact: true });
+      await expect(button.isDisabled()).resolves.toBe(true);
+    }
+    await release(page, "save_workspace");
+    await page.locator('[data-request-id="arc-r1"]').waitFor();
+    await page.close();
+  });
+
+  it("keeps the current workspace when the restore's save fails, and says why", async () => {
+    const failure = "Çalışma alanı kaydedilemedi: disk dolu.";
+    const backup = await backupOf(archive);
+    const { page } = await openOn(current);
+    await chooseBackup(page, backup.contents);
+    await behave(page, "save_workspace", { reject: failure });
+    await markDocument(page);
+    await restoreConfirmation(page).getByRole("button", { name: "Restore backup" }).click();
+    await expect(backupCard(page).getByRole("alert").textContent()).resolves.toBe(failure);
+    await page.locator(".main > .error-banner", { hasText: failure }).waitFor();
+    await expect(page.locator('[data-request-id="cur-r1"]').count()).resolves.toBe(1);
+    await expect(page.locator('[data-request-id="arc-r1"]').count()).resolves.toBe(0);
+    await expect(isMarked(page)).resolves.toBe(true);
     await page.close();
   });
 
