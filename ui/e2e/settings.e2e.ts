@@ -38,6 +38,7 @@ const archive: Workspace = {
   tabs: ["arc-r1"],
   preferences: {
     ...defaultPreferences,
+    panelLayout: "horizontal",
     sidebarWidth: 300,
     panelHeight: 400,
     requestPaneRatio: 0.7,
@@ -184,6 +185,17 @@ describe("opening Settings", () => {
     await expect
       .poll(() => page.evaluate(() => document.activeElement?.textContent))
       .toBe("Settings");
+    // The section chosen stays chosen when Settings is left and opened again.
+    await page.getByRole("button", { name: "Data and privacy", exact: true }).click();
+    await page.locator(".settings-back").click();
+    await page.locator(".settings-page").waitFor({ state: "detached" });
+    await emitShellEvent(page, "tolvane-open-settings");
+    await backupCard(page).waitFor();
+    await expect(
+      page
+        .getByRole("button", { name: "Data and privacy", exact: true })
+        .getAttribute("aria-current"),
+    ).resolves.toBe("page");
     await expect(problems.violations()).resolves.toEqual([]);
     await page.close();
   });
@@ -242,6 +254,8 @@ describe("appearance", () => {
   it("switches the language at once and autosaves the choice", async () => {
     const { page } = await openOn(current);
     await openSettings(page);
+    const options = page.getByLabel("App language").locator("option");
+    await expect(options.allTextContents()).resolves.toEqual(["System", "Türkçe", "English"]);
     await page.getByLabel("App language").selectOption("tr");
     await page.getByRole("heading", { name: "Ayarlar", exact: true }).waitFor();
     await page.getByRole("button", { name: "Görünüm", exact: true }).waitFor();
@@ -263,6 +277,9 @@ describe("appearance", () => {
     await themes.locator("label", { hasText: "Light" }).click();
     await expect.poll(theme).toBe("light");
     await expect.poll(async () => (await lastSaved(page))?.preferences?.theme).toBe("light");
+    await expect
+      .poll(() => page.locator(".settings-heading").getByRole("status").textContent())
+      .toBe("Saved");
     await themes.locator("label", { hasText: "System" }).click();
     await expect.poll(theme).toBe("dark");
     await page.close();
@@ -281,6 +298,8 @@ describe("appearance", () => {
         return [sidebarWidth, panelHeight, requestPaneRatio];
       })
       .toEqual([260, 190, 0.5]);
+    const { sidebarMode, panelLayout } = (await lastSaved(page))?.preferences ?? {};
+    expect([sidebarMode, panelLayout]).toEqual(["pinned", "horizontal"]);
     await expect(page.locator(".app").getAttribute("style")).resolves.toContain("260px");
     await page.close();
   });
@@ -301,6 +320,18 @@ describe("workspace backup", () => {
     const document = JSON.parse(saved.contents) as { format: string; workspace: Workspace };
     expect(document.format).toBe("tolvane-workspace-backup");
     expect(document.workspace.collections.map((c) => c.id)).toEqual(["arc-c1", "arc-c2"]);
+    await page.close();
+  });
+
+  it("says nothing when the save dialog is cancelled", async () => {
+    const { page } = await openOn(archive, { save_text_file: { reply: false } });
+    await openSettings(page, "Data and privacy");
+    await backupCard(page).getByRole("button", { name: "Back up" }).click();
+    await expect.poll(async () => (await argsOf(page, "save_text_file")).length).toBe(1);
+    await expect
+      .poll(() => backupCard(page).getByRole("button", { name: "Back up" }).isDisabled())
+      .toBe(false);
+    await expect(backupCard(page).locator(".backup-status, [role=alert]").count()).resolves.toBe(0);
     await page.close();
   });
 
