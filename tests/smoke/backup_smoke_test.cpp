@@ -131,6 +131,11 @@ TEST_F(BackupSmokeTest, ABackupSavedThroughTheDialogRestoresIntoAFreshDataFolder
   const json::Value* ids = member(workspace, "collections");
   ASSERT_TRUE(ids != nullptr && ids->is_array() && ids->as_array().size() == 2) << text;
   EXPECT_EQ(*member(ids->as_array()[1], "id"), json::Value(std::string("bk-c2")));
+  // The backup holds the workspace as the first application keeps it.
+  const std::filesystem::path first_file = data_dir(first->home()) / "workspace.json";
+  EXPECT_TRUE(
+      eventually([&] { return parsed(file_text(first_file)) == workspace; }, milliseconds(5000)))
+      << file_text(first_file);
 
   auto second = Desktop::start(display_->name());
   const std::filesystem::path workspace_file = data_dir(second->home()) / "workspace.json";
