@@ -29,9 +29,10 @@ namespace shell {
 // Test builds only (tolvane-api-probe): the smoke test's driver takes the window before the
 // interface loads. The application binary has no such entry.
 void attach_probe(GtkWidget* window, GtkWidget* view, GtkWidget* menubar);
-// The path the driver set for the next open-file dialog to answer with, taken once; the dialog
-// is then not shown (a test cannot drive the toolkit's own file chooser).
+// The path the driver set for the next open-file or save dialog to answer with, taken once; the
+// dialog is then not shown (a test cannot drive the toolkit's own file chooser).
 std::optional<std::string> take_probe_open_answer();
+std::optional<std::string> take_probe_save_answer();
 // Lets a test point the update service at a release server of its own and name the running
 // version; without the test's settings the built-in values stay.
 void probe_update_settings(Settings& settings);
@@ -742,7 +743,7 @@ struct App::Impl {
     auto answer = done->get_future();
     on_main_thread([this, save, suggested = std::move(suggested), done] {
 #ifdef TOLVANE_SHELL_PROBE
-      if (auto answer = save ? std::nullopt : take_probe_open_answer()) {
+      if (auto answer = save ? take_probe_save_answer() : take_probe_open_answer()) {
         done->set_value(ChosenFile{std::move(*answer), true});
         return;
       }

@@ -11,6 +11,8 @@
 //   icons             the window's icon sizes, [[width, height], …] → "@probe icons JSON"
 //   open-file PATH    the next open-file dialog answers PATH at once instead of showing
 //                                                                  → "@probe open-file PATH"
+//   save-file PATH    the next save dialog answers PATH at once instead of showing
+//                                                                  → "@probe save-file PATH"
 //   inherited         the descriptors open when this program image started, each as
 //                     "FD TARGET" (what the starting process or a replaced image handed over)
 //                                                                  → "@probe inherited JSON"
@@ -47,6 +49,7 @@ namespace shell {
 
 void attach_probe(GtkWidget* window, GtkWidget* view, GtkWidget* menubar);
 std::optional<std::string> take_probe_open_answer();
+std::optional<std::string> take_probe_save_answer();
 void probe_update_settings(Settings& settings);
 
 namespace {
@@ -83,6 +86,11 @@ Probe& probe() {
 }
 
 std::optional<std::string>& open_answer() {
+  static std::optional<std::string> path;
+  return path;
+}
+
+std::optional<std::string>& save_answer() {
   static std::optional<std::string> path;
   return path;
 }
@@ -216,6 +224,9 @@ void perform(const std::string& line) {
   } else if (command == "open-file") {
     open_answer() = argument;
     say("open-file", argument);
+  } else if (command == "save-file") {
+    save_answer() = argument;
+    say("save-file", argument);
   } else if (command == "inherited") {
     say("inherited", json::write_compact(json::Value(inherited_descriptors())));
   } else {
@@ -284,6 +295,10 @@ void probe_update_settings(Settings& settings) {
 // Called on the main thread, where the commands are read too.
 std::optional<std::string> take_probe_open_answer() {
   return std::exchange(open_answer(), std::nullopt);
+}
+
+std::optional<std::string> take_probe_save_answer() {
+  return std::exchange(save_answer(), std::nullopt);
 }
 
 void attach_probe(GtkWidget* window, GtkWidget* view, GtkWidget* menubar) {
