@@ -70,7 +70,11 @@ describe("stopping a run", () => {
     await expect.poll(async () => (await calls(page, "send_request")).length).toBe(1);
     await stopButton(page).dblclick();
     const [{ id }] = await calls(page, "send_request");
-    await expect.poll(() => calls(page, "cancel_request")).toEqual([{ id }]);
+    // Cancelled by the send's id, again and again while the native side has not answered.
+    await expect.poll(async () => (await calls(page, "cancel_request")).length).toBeGreaterThan(0);
+    expect(new Set((await calls(page, "cancel_request")).map((args) => args.id))).toEqual(
+      new Set([id]),
+    );
     await expect.poll(() => badge(page).textContent()).toBe("Stopped · 1/3");
 
     // The native side answers the cancelled send late; the run stays as it was stopped.

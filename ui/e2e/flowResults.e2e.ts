@@ -1,0 +1,174 @@
+// What the Flows page shows of a run, in Chromium with a fake desktop shell: the inspected
+// request masked until revealed, the report stored when the run ends and listed in the run
+// history, a refused save, the summary saved as a file, and closing the window while a run's
+// report is still being stored.
+import type { Page } from "playwright-core";
+import { describe, expect, it } from "vitest";
+import type { Workspace } from "../src/core/workspace";
+import { calls, flow, openFlows, request, responseOf, workspaceOf } from "./flowPages";
+import {
+  behave,
+  release,
+  requestClose,
+  shellNames,
+  shellTimings,
+  useInterfaceSession,
+} from "./session";
+
+useInterfaceSession();
+
+const twoSteps = (): Workspace =>
+  workspaceOf([request("r1"), request("r2")], [flow("f1", ["r1", "r2"])]);
+
+const runButton = (page: Page) => page.getByRole("button", { name: "Run", exact: true });
+const badge = (page: Page) => page.locator(".flow-phase");
+const node = (page: Page, position: number) => page.locator(".flow-node").nth(position - 1);
+const result = (page: Page) => page.locator(".flow-result");
+const errorLine = (page: Page) => page.locator(".flow-message.error");
+
+async function runToEnd(page: Page) {
+  await runButton(page).click();
+  await expect.poll(() => badge(page).textContent()).toBe("Completed · 2/2");
+}
+
+describe("inspecting a step", () => {
+  const secrets = ["Bearer tok-7781", "key-5521", "alice", "pw-3318"];
+  const withSecrets = (): Workspace =>
+    workspaceOf(
+      [
+        request("r1", {
+          url: "https://alice:pw-3318@api.test/r1",
+          headers: [{ id: "h1", key: "Authorization", value: "Bearer tok-7781", enabled: true }],
+          query: [{ id: "q1", key: "api_key", value: "key-5521", enabled: true }],
+        }),
+        request("r2"),
+      ],
+      [flow("f1", ["r1", "r2"])],
+    );
+
+  it("masks the header, the key and the user info until revealed, and again on another step", async () => {
+    const { page } = await openFlows(withSecrets(), {
+      send_request: { reply: responseOf({ ok: true }) },
+    });
+    await runToEnd(page);
+    const sent = (await calls(page, "send_request"))[0].input as { url: string };
+    expect(sent.url).toContain("alice:pw-3318@");
+
+    await node(page, 1).click();
+    await expect.poll(() => result(page).textContent()).toContain("Outgoing request");
+    const masked = (await result(page).textContent())!;
+    for (const secret of secrets) expect(masked).not.toContain(secret);
+    // The viewer numbers its lines; the header's value is the line after its name.
+    expect(masked).toMatch(/"Authorization",\d+\s*"••••"/);
+    expect(masked).toContain(
+      "https://%E2%80%A2%E2%80%A2%E2%80%A2%E2%80%A2:%E2%80%A2%E2%80%A2%E2%80%A2%E2%80%A2@api.test/r1?api_key=%E2%80%A2%E2%80%A2%E2%80%A2%E2%80%A2",
+    );
+
+    await page.getByRole("button", { name: "Show sensitive values", exact: true }).click();
+    await expect.poll(() => result(page).textContent()).toContain("Bearer tok-7781");
+    const revealed = (await result(page).textContent())!;
+    for (const secret of secrets) expect(revealed).toContain(secret);
+
+    await node(page, 2).click();
+    await node(page, 1).click();
+    await expect.poll(() => result(page).textContent()).toContain("Show sensitive values");
+    for (const secret of secrets) expect(await result(page).textContent()).not.toContain(secret);
+    await page.close();
+  });
+});
+
+describe("the run's report", () => {
+  it("is stored when the run ends, then listed in the run history", async () => {
+    const { page } = await openFlows(twoSteps(), {
+      send_request: { reply: responseOf({ ok: true }) },
+      save_flow_report: { held: true },
+    });
+    await runToEnd(page);
+    await expect.poll(async () => (await calls(page, "save_flow_report")).length).toBe(1);
+    const [{ report }] = (await calls(page, "save_flow_report")) as {
+      report: { id: string; flowId: string; status: string };
+    }[];
+    expect([report.flowId, report.status]).toEqual(["f1", "completed"]);
+    const listedBefore = (await calls(page, "list_flow_reports")).length;
+    await behave(page, "list_flow_reports", { replyText: JSON.stringify([report]) });
+    await release(page, "save_flow_report");
+
+    await expect
+      .poll(() => page.locator(".flow-run-history h3").textContent())
+      .toBe("Run history · 1 records");
+    const listings = await calls(page, "list_flow_reports");
+    expect(listings.slice(listedBefore)).toEqual([{ flowId: "f1" }]);
+    const names = await shellNames(page);
+    expect(names.lastIndexOf("list_flow_reports")).toBeGreaterThan(
+      names.indexOf("save_flow_report"),
+    );
+    await expect(page.locator(".flow-run-history li").textContent()).resolves.toMatch(
+      / · Completed · 0 passed tests$/,
+    );
+    await page.close();
+  });
+
+  it("keeps the results shown when the store refuses it", async () => {
+    const { page } = await openFlows(twoSteps(), {
+      send_request: { reply: responseOf({ ok: true }) },
+      save_flow_report: { reject: "The disk is full." },
+    });
+    await runToEnd(page);
+    await expect
+      .poll(() => errorLine(page).textContent())
+      .toBe("Could not save flow summary: The disk is full.");
+    for (const position of [1, 2]) {
+      await expect(node(page, position).textContent()).resolves.toContain("Passed · 200 · 12 ms");
+    }
+    expect(await badge(page).textContent()).toBe("Completed · 2/2");
+    await page.close();
+  });
+
+  it("is saved as a file under its name, with the stored report's id", async () => {
+    const { page } = await openFlows(twoSteps(), {
+      send_request: { reply: responseOf({ ok: true }) },
+      save_text_file: { reply: true },
+    });
+    await runToEnd(page);
+    await expect.poll(async () => (await calls(page, "save_flow_report")).length).toBe(1);
+    await page.getByRole("button", { name: "Save summary report", exact: true }).click();
+    await expect.poll(async () => (await calls(page, "save_text_file")).length).toBe(1);
+    const [{ name, contents }] = (await calls(page, "save_text_file")) as {
+      name: string;
+      contents: string;
+    }[];
+    const [{ report }] = (await calls(page, "save_flow_report")) as { report: { id: string } }[];
+    expect(name).toBe("tolvane-flow-report.json");
+    expect((JSON.parse(contents) as { id: string }).id).toBe(report.id);
+    await page.close();
+  });
+});
+
+describe("closing the window during a run", () => {
+  it("stops the run and quits only once its report is stored", async () => {
+    const { page } = await openFlows(twoSteps(), {
+      send_request: { held: true, reply: responseOf({ ok: true }) },
+      save_flow_report: { held: true },
+    });
+    await runButton(page).click();
+    await expect.poll(async () => (await calls(page, "send_request")).length).toBe(1);
+    const savesBefore = (await calls(page, "save_workspace")).length;
+
+    await requestClose(page);
+    const [{ id }] = await calls(page, "send_request");
+    await expect.poll(async () => (await calls(page, "cancel_request")).at(0)).toEqual({ id });
+    await expect.poll(async () => (await calls(page, "save_flow_report")).length).toBe(1);
+    // The workspace is stored, and the close still waits on the report.
+    await expect
+      .poll(
+        async () =>
+          (await shellTimings(page)).filter((t) => t.name === "save_workspace" && t.end).length,
+      )
+      .toBeGreaterThan(savesBefore);
+    expect(await shellNames(page)).not.toContain("quit_app");
+
+    await release(page, "save_flow_report");
+    await expect.poll(() => shellNames(page)).toContain("quit_app");
+    await page.close();
+  });
+});
