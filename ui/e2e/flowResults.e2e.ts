@@ -75,6 +75,21 @@ describe("inspecting a step", () => {
     for (const secret of secrets) expect(await result(page).textContent()).not.toContain(secret);
     await page.close();
   });
+
+  it("hides revealed values when the page is left and shown again", async () => {
+    const { page } = await openFlows(withSecrets(), {
+      send_request: { reply: responseOf({ ok: true }) },
+    });
+    await runToEnd(page);
+    await node(page, 1).click();
+    await page.getByRole("button", { name: "Show sensitive values", exact: true }).click();
+    await expect.poll(() => result(page).textContent()).toContain("Bearer tok-7781");
+    await page.getByRole("button", { name: "Collections", exact: true }).click();
+    await page.getByRole("button", { name: "Flows", exact: true }).click();
+    await expect.poll(() => result(page).textContent()).toContain("Show sensitive values");
+    expect(await result(page).textContent()).not.toContain("Bearer tok-7781");
+    await page.close();
+  });
 });
 
 describe("the run's report", () => {
@@ -105,6 +120,34 @@ describe("the run's report", () => {
     await expect(page.locator(".flow-run-history li").textContent()).resolves.toMatch(
       / · Completed · 0 passed tests$/,
     );
+    await page.close();
+  });
+
+  it("opens a stored report from the history, closes it on a second choice and on a new run", async () => {
+    const { page } = await openFlows(twoSteps(), {
+      send_request: { reply: responseOf({ ok: true }) },
+      save_flow_report: { held: true },
+    });
+    await runToEnd(page);
+    await expect.poll(async () => (await calls(page, "save_flow_report")).length).toBe(1);
+    const [{ report }] = (await calls(page, "save_flow_report")) as { report: unknown }[];
+    await behave(page, "list_flow_reports", { replyText: JSON.stringify([report]) });
+    await behave(page, "save_flow_report", {});
+    await release(page, "save_flow_report");
+    const entry = page.locator(".flow-run-history li button");
+    await entry.click();
+    await expect.poll(() => page.locator(".flow-run-history").textContent()).toContain('"flowId"');
+    await entry.click();
+    await expect
+      .poll(() => page.locator(".flow-run-history").textContent())
+      .not.toContain('"flowId"');
+    await entry.click();
+    await expect.poll(() => page.locator(".flow-run-history").textContent()).toContain('"flowId"');
+    await runButton(page).click();
+    await expect.poll(async () => (await calls(page, "save_flow_report")).length).toBe(2);
+    await expect
+      .poll(() => page.locator(".flow-run-history").textContent())
+      .not.toContain('"flowId"');
     await page.close();
   });
 
@@ -145,6 +188,22 @@ describe("the run's report", () => {
 });
 
 describe("closing the window during a run", () => {
+  it("stops a run paused at a breakpoint, sends nothing, and quits after the save", async () => {
+    const paused = workspaceOf([request("r1"), request("r2")], [flow("f1", ["r1", "r2"])]);
+    paused.flows![0].steps[1].breakpoint = true;
+    const { page } = await openFlows(paused, { send_request: { reply: responseOf({ ok: true }) } });
+    await runButton(page).click();
+    await expect.poll(() => badge(page).textContent()).toBe("Paused · 1/2");
+    await requestClose(page);
+    await expect.poll(() => shellNames(page)).toContain("quit_app");
+    const names = await shellNames(page);
+    expect(names.filter((name) => name === "send_request")).toHaveLength(1);
+    expect(names.indexOf("save_flow_report")).toBeLessThan(names.indexOf("quit_app"));
+    expect(await badge(page).textContent()).toBe("Stopped · 2/2");
+    await expect(node(page, 2).textContent()).resolves.toContain("Cancelled");
+    await page.close();
+  });
+
   it("stops the run and quits only once its report is stored", async () => {
     const { page } = await openFlows(twoSteps(), {
       send_request: { held: true, reply: responseOf({ ok: true }) },

@@ -61,6 +61,42 @@ describe("a run", () => {
   });
 });
 
+describe("debugging a run", () => {
+  it("sends nothing until told, one step for Step, the rest for Continue", async () => {
+    const { page } = await openFlows(threeSteps(), {
+      send_request: { reply: responseOf({ ok: true }) },
+    });
+    await page.getByRole("button", { name: "Debug", exact: true }).click();
+    await expect.poll(() => badge(page).textContent()).toBe("Paused · 0/3");
+    await expect(page.locator(".flow-message").textContent()).resolves.toBe(
+      "Paused before starting.",
+    );
+    expect(await calls(page, "send_request")).toEqual([]);
+
+    await page.getByRole("button", { name: "Step", exact: true }).click();
+    await expect.poll(() => badge(page).textContent()).toBe("Paused · 1/3");
+    expect(await sentUrls(page)).toEqual(["https://api.test/r1"]);
+    await expect(node(page, 2).getAttribute("class")).resolves.toContain("paused-here");
+
+    await page.getByRole("button", { name: "Continue", exact: true }).click();
+    await expect.poll(() => badge(page).textContent()).toBe("Completed · 3/3");
+    expect(await sentUrls(page)).toHaveLength(3);
+    await page.close();
+  });
+
+  it("hides the run's results once the flow is edited", async () => {
+    const { page } = await openFlows(threeSteps(), {
+      send_request: { reply: responseOf({ ok: true }) },
+    });
+    await runButton(page).click();
+    await expect.poll(() => badge(page).textContent()).toBe("Completed · 3/3");
+    await page.getByRole("checkbox", { name: "Step 2 enabled", exact: true }).uncheck();
+    await expect.poll(() => badge(page).textContent()).toBe("Ready");
+    await expect(page.locator(".flow-node-result").count()).resolves.toBe(0);
+    await page.close();
+  });
+});
+
 describe("stopping a run", () => {
   it("cancels the held send by its id and reports nothing after the stop", async () => {
     const { page } = await openFlows(threeSteps(), {
@@ -133,6 +169,18 @@ describe("the board", () => {
       page.locator(".flow-node.drop-before, .flow-node.drop-after").count(),
     ).resolves.toBe(0);
     await expect(node(page, 2).getAttribute("class")).resolves.toContain("selected");
+    await page.close();
+  });
+
+  it("appends a request dropped below the last node", async () => {
+    const { page, saved } = await openFlows(threeSteps());
+    const end = (await page.locator(".flow-board-end").boundingBox())!;
+    await dragRequest(page, "r1", { x: end.x + end.width / 2, y: end.y + end.height / 2 });
+    await expect
+      .poll(() => page.locator(".flow-board-end").getAttribute("class"))
+      .toContain("drop-end");
+    await page.mouse.up();
+    await expect.poll(async () => stepIds(await saved())).toEqual(["r1", "r2", "r3", "r1"]);
     await page.close();
   });
 
