@@ -31,6 +31,30 @@ async function runToEnd(page: Page) {
   await expect.poll(() => badge(page).textContent()).toBe("Completed · 2/2");
 }
 
+// One step whose test expects the status 200.
+const withTest = (): Workspace => {
+  const workspace = workspaceOf([request("r1")], [flow("f1", ["r1"])]);
+  workspace.flows![0].steps[0].assertions = [
+    {
+      id: "a1",
+      name: "ok",
+      enabled: true,
+      target: "status",
+      operator: "equals",
+      path: "",
+      expected: "200",
+    },
+  ];
+  return workspace;
+};
+
+interface StoredReport {
+  id: string;
+  startedAt?: string;
+  status: string;
+  steps: { status: string; tests: { passed: boolean }[] }[];
+}
+
 describe("inspecting a step", () => {
   const secrets = ["Bearer tok-7781", "key-5521", "alice", "pw-3318"];
   const withSecrets = (): Workspace =>
@@ -151,6 +175,34 @@ describe("the run's report", () => {
     await page.close();
   });
 
+  it("lists stored reports newest first, compared with the previous one", async () => {
+    const { page } = await openFlows(withTest(), {
+      send_request: { reply: responseOf({ ok: true }) },
+    });
+    await runButton(page).click();
+    await expect.poll(async () => (await calls(page, "save_flow_report")).length).toBe(1);
+    const [{ report }] = (await calls(page, "save_flow_report")) as { report: StoredReport }[];
+    // A newer run of the same flow, stored without its start, whose one test failed.
+    const newer = structuredClone(report);
+    newer.id = "00000000-0000-4000-8000-000000000001";
+    delete newer.startedAt;
+    newer.status = "failed";
+    newer.steps[0].status = "failed";
+    newer.steps[0].tests[0].passed = false;
+    await behave(page, "list_flow_reports", { replyText: JSON.stringify([newer, report]) });
+    await page.getByRole("button", { name: "Collections", exact: true }).click();
+    await page.getByRole("button", { name: "Flows", exact: true }).click();
+
+    const history = page.locator(".flow-run-history");
+    await expect
+      .poll(() => history.locator("h3").textContent())
+      .toBe("Run history · 2 records · 1 new failing tests compared with the previous run");
+    const entries = await history.locator("li").allTextContents();
+    expect(entries[0]).toBe("Run · Failed · 0 passed tests");
+    expect(entries[1]).toMatch(/ · Completed · 1 passed tests$/);
+    await page.close();
+  });
+
   it("keeps the results shown when the store refuses it", async () => {
     const { page } = await openFlows(twoSteps(), {
       send_request: { reply: responseOf({ ok: true }) },
@@ -183,6 +235,17 @@ describe("the run's report", () => {
     const [{ report }] = (await calls(page, "save_flow_report")) as { report: { id: string } }[];
     expect(name).toBe("tolvane-flow-report.json");
     expect((JSON.parse(contents) as { id: string }).id).toBe(report.id);
+    await page.close();
+  });
+
+  it("shows why the summary file could not be saved", async () => {
+    const { page } = await openFlows(twoSteps(), {
+      send_request: { reply: responseOf({ ok: true }) },
+      save_text_file: { reject: "Permission denied." },
+    });
+    await runToEnd(page);
+    await page.getByRole("button", { name: "Save summary report", exact: true }).click();
+    await expect.poll(() => errorLine(page).textContent()).toBe("Permission denied.");
     await page.close();
   });
 });

@@ -66,7 +66,8 @@ describe("debugging a run", () => {
     const { page } = await openFlows(threeSteps(), {
       send_request: { reply: responseOf({ ok: true }) },
     });
-    await page.getByRole("button", { name: "Debug", exact: true }).click();
+    // The second click lands on "Step", which took the place of "Debug"; it is not taken.
+    await page.getByRole("button", { name: "Debug", exact: true }).dblclick();
     await expect.poll(() => badge(page).textContent()).toBe("Paused · 0/3");
     await expect(page.locator(".flow-message").textContent()).resolves.toBe(
       "Paused before starting.",
