@@ -201,6 +201,29 @@ describe("the board", () => {
     await page.close();
   });
 
+  it("keeps a long board within the window and scrolls it while a drag is held at its bottom", async () => {
+    const forty = Array.from({ length: 40 }, (_, index) => (index % 2 ? "r2" : "r1"));
+    const { page, saved } = await openFlows(
+      workspaceOf([request("r1"), request("r2"), request("r3")], [flow("f1", forty)]),
+    );
+    const board = page.locator(".flow-board");
+    const box = (await board.boundingBox())!;
+    expect(box.y + box.height).toBeLessThanOrEqual(page.viewportSize()!.height);
+    await dragRequest(page, "r3", { x: box.x + box.width / 2, y: box.y + box.height - 10 });
+    await expect.poll(() => board.evaluate((element) => element.scrollTop)).toBeGreaterThan(200);
+    // Away from the edge the scrolling stops; the drop goes where the indicator says.
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2, { steps: 2 });
+    const marked = page.locator(".flow-node.drop-before, .flow-node.drop-after");
+    await expect.poll(() => marked.count()).toBe(1);
+    const position = Number(await marked.locator(".flow-node-position").textContent());
+    const edge = (await marked.getAttribute("class"))!.includes("drop-before") ? 0 : 1;
+    await page.mouse.up();
+    await expect.poll(async () => stepIds(await saved())?.length).toBe(41);
+    expect(stepIds(await saved())!.indexOf("r3")).toBe(position - 1 + edge);
+    expect(position).toBeGreaterThan(5);
+    await page.close();
+  });
+
   it("moves a step up with Alt+ArrowUp on its grip", async () => {
     const { page, saved } = await openFlows(threeSteps());
     await page.getByRole("button", { name: "Move step 3", exact: true }).press("Alt+ArrowUp");
