@@ -1,7 +1,8 @@
 // The Flows page in the window, in Chromium with a fake desktop shell: runs sent step by step
-// through the native send, a run going on behind another page, stopping a run mid-send, the run
-// gate against an editor send, requests dropped from the collection tree onto the board, steps
-// moved from the keyboard, and the Browser preview that prepares flows but runs none.
+// through the native send (also while another page is shown), debugging, stopping a run mid-send,
+// the run gate against an editor send, requests dropped from the collection tree onto the board,
+// steps moved by their grips, flows chosen in the palette, and the Browser preview that prepares
+// flows but runs none.
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import type { Workspace } from "../src/core/workspace";
@@ -224,11 +225,64 @@ describe("the board", () => {
     await page.close();
   });
 
+  it("moves a step dragged by its grip above the first node", async () => {
+    const { page, saved } = await openFlows(threeSteps());
+    const grip = (await page
+      .getByRole("button", { name: "Move step 3", exact: true })
+      .boundingBox())!;
+    const first = (await node(page, 1).boundingBox())!;
+    await page.mouse.move(grip.x + grip.width / 2, grip.y + grip.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(grip.x + grip.width / 2, first.y + 3, { steps: 8 });
+    await expect.poll(() => node(page, 1).getAttribute("class")).toContain("drop-before");
+    await page.mouse.up();
+    await expect.poll(async () => stepIds(await saved())).toEqual(["r3", "r1", "r2"]);
+    await page.close();
+  });
+
   it("moves a step up with Alt+ArrowUp on its grip", async () => {
     const { page, saved } = await openFlows(threeSteps());
     await page.getByRole("button", { name: "Move step 3", exact: true }).press("Alt+ArrowUp");
     await expect.poll(async () => stepIds(await saved())).toEqual(["r1", "r3", "r2"]);
     await expect(node(page, 2).textContent()).resolves.toContain("Request r3");
+    await page.close();
+  });
+});
+
+// Chooses the entry of the command palette that the text finds.
+async function choose(page: Page, text: string) {
+  await page.keyboard.press("Control+k");
+  await page.locator(".command-palette input").waitFor();
+  await page.keyboard.type(text);
+  await expect.poll(() => page.locator(".command-palette").getByRole("option").count()).toBe(1);
+  await page.keyboard.press("Enter");
+}
+
+describe("the palette", () => {
+  it("opens a chosen flow, but keeps a running one open", async () => {
+    const { page } = await openFlows(
+      workspaceOf([request("r1"), request("r2")], [flow("f1", ["r1"]), flow("f2", ["r2"])]),
+      { send_request: { held: true, reply: responseOf({}) } },
+    );
+    const flowName = page.getByLabel("Flow name", { exact: true });
+    await choose(page, "Flow f2");
+    await expect.poll(() => flowName.inputValue()).toBe("Flow f2");
+    await runButton(page).click();
+    await expect.poll(async () => (await calls(page, "send_request")).length).toBe(1);
+
+    await page.getByRole("button", { name: "Collections", exact: true }).click();
+    await choose(page, "Flow f1");
+    await expect
+      .poll(() => page.locator(".toast").textContent())
+      .toBe("The running flow was kept open.");
+    await expect(flowName.inputValue()).resolves.toBe("Flow f2");
+    await expect(badge(page).textContent()).resolves.toBe("Running · 0/1");
+
+    await release(page, "send_request");
+    await expect.poll(() => badge(page).textContent()).toBe("Completed · 1/1");
+    await choose(page, "Flow f1");
+    await expect.poll(() => flowName.inputValue()).toBe("Flow f1");
+    await expect(badge(page).textContent()).resolves.toBe("Ready");
     await page.close();
   });
 });
