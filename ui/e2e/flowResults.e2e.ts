@@ -203,6 +203,33 @@ describe("the run's report", () => {
     await page.close();
   });
 
+  it("leaves room for the board beside a history of fifty reports", async () => {
+    const stored = Array.from({ length: 50 }, (_, index) => ({
+      id: `00000000-0000-4000-8000-${String(index).padStart(12, "0")}`,
+      flowId: "f1",
+      flow: "Flow f1",
+      status: "completed",
+      startedAt: new Date(Date.UTC(2026, 0, 1, 0, index)).toISOString(),
+      durationMs: 5,
+      steps: [],
+    }));
+    const { page } = await openFlows(twoSteps(), {
+      list_flow_reports: { replyText: JSON.stringify(stored) },
+    });
+    const history = page.locator(".flow-run-history");
+    await expect
+      .poll(() => history.locator("h3").textContent())
+      .toMatch(/^Run history · 50 records/);
+    const board = (await page.locator(".flow-board").boundingBox())!;
+    expect(board.height).toBeGreaterThanOrEqual(150);
+    expect(board.y + 150).toBeLessThanOrEqual(page.viewportSize()!.height);
+    const last = history.locator("li").last();
+    await last.scrollIntoViewIfNeeded();
+    const entry = (await last.boundingBox())!;
+    expect(entry.y + entry.height).toBeLessThanOrEqual(page.viewportSize()!.height);
+    await page.close();
+  });
+
   it("keeps the results shown when the store refuses it", async () => {
     const { page } = await openFlows(twoSteps(), {
       send_request: { reply: responseOf({ ok: true }) },
