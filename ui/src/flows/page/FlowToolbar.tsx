@@ -31,9 +31,18 @@ export interface FlowToolbarProps {
   children?: ReactNode;
 }
 
+// The controls take each other's place as the phase changes, so the later clicks of a double
+// click land on the control that replaced the one clicked; only a first click counts.
 function button(label: string, icon: ReactNode, onClick: () => void, disabled = false) {
   return (
-    <button type="button" className="flow-run-button" disabled={disabled} onClick={onClick}>
+    <button
+      type="button"
+      className="flow-run-button"
+      disabled={disabled}
+      onClick={(event) => {
+        if (event.detail <= 1) onClick();
+      }}
+    >
       {icon}
       {translate(label)}
     </button>
