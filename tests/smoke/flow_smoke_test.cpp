@@ -56,10 +56,10 @@ const std::string kStatusTest =
     R"([{"id":"ok","name":"HTTP 2xx","enabled":true,"target":"status","operator":"equals",)"
     R"("path":"","expected":"2xx"}])";
 
-// One collection of three requests on the server and a flow over them, in the order they run; the
-// first request binds the order it is given, as a secret or not.
-// The third step checks a state the server never reports, and that it answers the first attempt:
-// the first fails in every run, the second only from the second run on.
+// One collection of three requests on the server and a flow over them, in the order they run. The
+// first request binds the order it is given, as a secret or not. The third step checks a state the
+// server never reports, and that it answers the first attempt: the first test fails in every run,
+// the second only from the second run on.
 std::string seeded_workspace(const loopback::Server& server, bool secret_binding) {
   const std::string requests =
       request_record(
@@ -393,7 +393,7 @@ TEST_F(FlowSmokeTest, ClosingWhilePausedStopsTheRunAndStoresItsReportBeforeExiti
   ASSERT_EQ(targets(), std::vector<std::string>{"/login"});
 
   app->command("close", "closing");
-  ASSERT_EQ(app->wait_exit(milliseconds(10000)), 0);
+  EXPECT_EQ(app->wait_exit(milliseconds(10000)), 0);
   EXPECT_EQ(targets(), std::vector<std::string>{"/login"});
   const std::vector<StoredRow> runs = stored_runs(app->home());
   ASSERT_EQ(runs.size(), 1u);
@@ -414,7 +414,7 @@ TEST_F(FlowSmokeTest, ClosingWhileAStepIsSendingCancelsItAndStoresTheStoppedRun)
   ASSERT_TRUE(server_->wait_for_requests(2, milliseconds(5000)));
 
   app->command("close", "closing");
-  ASSERT_EQ(app->wait_exit(milliseconds(10000)), 0);
+  EXPECT_EQ(app->wait_exit(milliseconds(10000)), 0);
   const std::vector<StoredRow> runs = stored_runs(app->home());
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(member(runs[0].payload, "status"), "cancelled");
