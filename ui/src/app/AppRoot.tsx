@@ -353,7 +353,7 @@ export function AppRoot() {
             </Suspense>
           )}
           {pages.flowsMounted && (
-            <div hidden={pages.page !== "flows"}>
+            <div className="flows-page-host" hidden={pages.page !== "flows"}>
               <Suspense fallback={<p className="loading">{translate("Akışlar yükleniyor…")}</p>}>
                 <FlowsPage
                   {...flowsPageProps({
