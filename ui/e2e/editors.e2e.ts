@@ -8,11 +8,11 @@
 // button.
 import type { Locator, Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
-import type { Workspace } from "../src/core/workspace";
 import {
+  calls,
+  lastSaved,
   open,
   release,
-  shellCalls,
   shellSecrets,
   shellTimings,
   useInterfaceSession,
@@ -23,21 +23,9 @@ useInterfaceSession();
 const store = { store: true };
 const heldStore = { store: true, held: true };
 
-async function calls(page: Page, name: string): Promise<Record<string, string>[]> {
-  return (await shellCalls(page))
-    .filter(([command]) => command === name)
-    .map(([, args]) => args as Record<string, string>);
-}
-
-// The document of the latest save.
-async function saved(page: Page): Promise<Workspace | undefined> {
-  const saves = await calls(page, "save_workspace");
-  return (saves.at(-1) as unknown as { workspace: Workspace } | undefined)?.workspace;
-}
-
 // The first-run document is saved once after the load; tests start from that quiet state.
 async function settled(page: Page) {
-  await expect.poll(async () => (await saved(page)) !== undefined).toBe(true);
+  await expect.poll(async () => (await lastSaved(page)) !== undefined).toBe(true);
 }
 
 async function answered(page: Page, name: string) {
@@ -80,14 +68,14 @@ describe("the lock button", () => {
     expect(writes).toEqual([
       { reference: expect.stringMatching(/^zintu\.var\.[0-9a-f-]{36}$/), value: "s3cret-valu3" },
     ]);
-    const reference = writes[0].reference;
+    const reference = writes[0].reference as string;
     expect(await shellSecrets(page)).toEqual({ [reference]: "s3cret-valu3" });
     await expect
-      .poll(async () => (await saved(page))?.collections[0].variables)
+      .poll(async () => (await lastSaved(page))?.collections[0].variables)
       .toEqual([
         { id: expect.any(String), key: "token", value: "", enabled: true, secretRef: reference },
       ]);
-    expect(JSON.stringify(await saved(page))).not.toContain("s3cret-valu3");
+    expect(JSON.stringify(await lastSaved(page))).not.toContain("s3cret-valu3");
     await expect(problems.violations()).resolves.toEqual([]);
     await page.close();
   });
@@ -119,8 +107,8 @@ describe("a store write answered after a wait", () => {
     // A later edit: its save carries whatever the answer wrote.
     await scope.selectOption("global");
     await addVariable(dialog, "marker", "m");
-    await expect.poll(async () => (await saved(page))?.variables?.length).toBe(1);
-    const collection = (await saved(page))!.collections[0];
+    await expect.poll(async () => (await lastSaved(page))?.variables?.length).toBe(1);
+    const collection = (await lastSaved(page))!.collections[0];
     expect(collection.environments).toEqual([]);
     expect(collection).not.toHaveProperty("activeEnvironmentId");
     expect(collection.variables).toEqual([]);
@@ -134,7 +122,7 @@ describe("a store write answered after a wait", () => {
     await release(page, "set_secret");
     const [{ reference }] = await calls(page, "set_secret");
     await expect
-      .poll(async () => (await saved(page))?.collections[0].environments)
+      .poll(async () => (await lastSaved(page))?.collections[0].environments)
       .toEqual([
         {
           id: expect.any(String),
@@ -169,9 +157,9 @@ describe("a store write answered after a wait", () => {
     await expect.poll(async () => (await calls(page, "set_secret")).length).toBe(1);
     await scope.selectOption("B");
     await release(page, "set_secret");
-    const [{ reference }] = await calls(page, "set_secret");
+    const reference = (await calls(page, "set_secret"))[0].reference as string;
     await expect
-      .poll(async () => (await saved(page))?.collections[0].folders)
+      .poll(async () => (await lastSaved(page))?.collections[0].folders)
       .toEqual([
         {
           path: "A",

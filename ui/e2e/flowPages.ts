@@ -1,10 +1,9 @@
 // Workspaces with flows and the Flows page opened on them, for the browser tests of the page.
-import type { Page } from "playwright-core";
 import { expect } from "vitest";
 import type { SavedRequest, Workspace } from "../src/core/workspace";
 import type { Flow } from "../src/flows/flowModel";
 import { collection, savedRequest } from "../tests/support/workspaceRecords";
-import { open, shellCalls, type OpenOptions } from "./session";
+import { calls, jsonResponse, lastSaved, open, type OpenOptions } from "./session";
 
 export const request = (id: string, extra: Partial<SavedRequest> = {}): SavedRequest => ({
   ...savedRequest(id, `Request ${id}`),
@@ -39,29 +38,7 @@ export const workspaceOf = (requests: SavedRequest[], flows: Flow[]): Workspace 
   flows,
 });
 
-export const responseOf = (body: unknown) => ({
-  status: 200,
-  statusText: "OK",
-  headers: [["content-type", "application/json"]],
-  body: JSON.stringify(body),
-  elapsedMs: 12,
-  size: JSON.stringify(body).length,
-  truncated: false,
-  url: "https://api.test/",
-  binary: false,
-  contentType: "application/json",
-});
-
-export async function calls(page: Page, name: string): Promise<Record<string, unknown>[]> {
-  return (await shellCalls(page))
-    .filter(([command]) => command === name)
-    .map(([, args]) => args as Record<string, unknown>);
-}
-
-export async function lastSaved(page: Page): Promise<Workspace | undefined> {
-  const saves = await calls(page, "save_workspace");
-  return (saves.at(-1) as unknown as { workspace: Workspace } | undefined)?.workspace;
-}
+export { calls, jsonResponse as responseOf, lastSaved };
 
 export interface FlowsOptions {
   // The page shown once loaded; the Flows page unless told.

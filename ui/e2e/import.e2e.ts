@@ -5,12 +5,11 @@
 import { readFileSync } from "node:fs";
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
-import type { Workspace } from "../src/core/workspace";
 import {
   behave,
+  lastSaved,
   open,
   release,
-  shellCalls,
   shellNames,
   shellSecrets,
   useInterfaceSession,
@@ -21,13 +20,8 @@ useInterfaceSession();
 const store = { store: true };
 const curl = "curl https://api.example.com/users -H 'X-Api-Key: k-123' -H 'Accept: */*'";
 
-async function saved(page: Page): Promise<Workspace | undefined> {
-  const saves = (await shellCalls(page)).filter(([name]) => name === "save_workspace");
-  return (saves.at(-1)?.[1] as { workspace: Workspace } | undefined)?.workspace;
-}
-
 async function openDialog(page: Page) {
-  await expect.poll(async () => (await saved(page)) !== undefined).toBe(true);
+  await expect.poll(async () => (await lastSaved(page)) !== undefined).toBe(true);
   await page.keyboard.press("Control+i");
   const dialog = page.getByRole("dialog", { name: "Import" });
   await dialog.waitFor();
@@ -50,8 +44,8 @@ describe("the import dialog", () => {
 
     const names = await shellNames(page);
     expect(names.indexOf("set_secret")).toBeLessThan(names.indexOf("validate_workspace"));
-    await expect.poll(async () => (await saved(page))?.collections.length).toBe(2);
-    const workspace = (await saved(page))!;
+    await expect.poll(async () => (await lastSaved(page))?.collections.length).toBe(2);
+    const workspace = (await lastSaved(page))!;
     const imported = workspace.collections[1];
     expect(workspace.activeId).toBe(imported.requests[0].id);
     const [variable] = imported.variables;
@@ -83,7 +77,7 @@ describe("the import dialog", () => {
     expect(await dialog.getByRole("button", { name: "1 requests to import" }).isEnabled()).toBe(
       true,
     );
-    expect((await saved(page))?.collections).toHaveLength(1);
+    expect((await lastSaved(page))?.collections).toHaveLength(1);
   });
 
   it("reads a chosen file, names the collection after it, and refuses a dropped one over 20 MB before reading", async () => {
@@ -146,7 +140,9 @@ describe("the import dialog", () => {
     await page.keyboard.press("Escape");
     await page.getByRole("button", { name: "Never show this import tip again" }).click();
     expect(await page.locator(".import-card").count()).toBe(0);
-    await expect.poll(async () => (await saved(page))?.preferences?.importHintDismissed).toBe(true);
+    await expect
+      .poll(async () => (await lastSaved(page))?.preferences?.importHintDismissed)
+      .toBe(true);
   });
 
   it("imports a Postman 2.0 collection another tool wrote, its basic and bearer secrets moved to the store", async () => {
@@ -161,8 +157,8 @@ describe("the import dialog", () => {
     await dialog.getByRole("button", { name: "5 requests to import" }).click();
     await page.getByText("Imported 5 requests").waitFor();
 
-    await expect.poll(async () => (await saved(page))?.collections.length).toBe(2);
-    const imported = (await saved(page))!.collections[1];
+    await expect.poll(async () => (await lastSaved(page))?.collections.length).toBe(2);
+    const imported = (await lastSaved(page))!.collections[1];
     const stored = await shellSecrets(page);
     const authOf = (name: string) =>
       imported.requests.find((request) => request.name === name)?.auth;
@@ -187,8 +183,8 @@ describe("the import dialog", () => {
       .poll(() => dialog.locator(".import-preview").innerText())
       .toContain("20 requests · OpenAPI");
     await dialog.getByRole("button", { name: "20 requests to import" }).click();
-    await expect.poll(async () => (await saved(page))?.collections.length).toBe(2);
-    const imported = (await saved(page))!.collections[1];
+    await expect.poll(async () => (await lastSaved(page))?.collections.length).toBe(2);
+    const imported = (await lastSaved(page))!.collections[1];
     expect(imported.name).toBe("Swagger Petstore");
     expect(new Set(imported.requests.map((request) => request.folder))).toEqual(
       new Set(["pet", "store", "user"]),

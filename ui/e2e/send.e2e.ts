@@ -7,12 +7,14 @@ import { describe, expect, it } from "vitest";
 import type { Collection, SavedRequest, Workspace } from "../src/core/workspace";
 import { collection, savedRequest } from "../tests/support/workspaceRecords";
 import {
+  calls,
+  jsonResponse,
+  lastSaved,
   open,
   release,
-  shellCalls,
   shellTimings,
-  useInterfaceSession,
   type OpenOptions,
+  useInterfaceSession,
 } from "./session";
 
 useInterfaceSession();
@@ -30,28 +32,8 @@ const workspaceOf = (requests: SavedRequest[], extra: Partial<Collection> = {}):
   tabs: [requests[0].id],
 });
 
-const jsonResponse = (body: unknown) => ({
-  status: 200,
-  statusText: "OK",
-  headers: [["content-type", "application/json"]],
-  body: JSON.stringify(body),
-  elapsedMs: 12,
-  size: JSON.stringify(body).length,
-  truncated: false,
-  url: "https://api.test/",
-  binary: false,
-  contentType: "application/json",
-});
-
-async function calls(page: Page, name: string): Promise<Record<string, unknown>[]> {
-  return (await shellCalls(page))
-    .filter(([command]) => command === name)
-    .map(([, args]) => args as Record<string, unknown>);
-}
-
 async function saved(page: Page): Promise<Workspace> {
-  const saves = await calls(page, "save_workspace");
-  return (saves.at(-1) as unknown as { workspace: Workspace }).workspace;
+  return (await lastSaved(page))!;
 }
 
 async function openWith(workspace: Workspace, shell: OpenOptions["shell"] = {}): Promise<Page> {

@@ -1,6 +1,7 @@
 // One browser and one static server of the built interface per test file, and pages opened on it
 // with the instrumentation, the languages and (for the desktop mode) the fake shell.
 import type { Page } from "playwright-core";
+import type { Workspace } from "../src/core/workspace";
 import { afterAll, beforeAll } from "vitest";
 import { launchBrowser, watchProblems, type Browser, type PageProblems } from "./browser";
 import { dist, requireFreshBuild } from "./freshBuild";
@@ -91,6 +92,33 @@ export const shellCalls = async (page: Page): Promise<[string, unknown][]> =>
     const text = (args as { __json?: string } | null)?.__json;
     return [name, text === undefined ? args : JSON.parse(text)];
   });
+
+// What the native send answers for a JSON body, as the fake shell's reply.
+export const jsonResponse = (body: unknown) => ({
+  status: 200,
+  statusText: "OK",
+  headers: [["content-type", "application/json"]],
+  body: JSON.stringify(body),
+  elapsedMs: 12,
+  size: JSON.stringify(body).length,
+  truncated: false,
+  url: "https://api.test/",
+  binary: false,
+  contentType: "application/json",
+});
+
+// The arguments of every call of one command, in order.
+export async function calls(page: Page, name: string): Promise<Record<string, unknown>[]> {
+  return (await shellCalls(page))
+    .filter(([command]) => command === name)
+    .map(([, args]) => args as Record<string, unknown>);
+}
+
+// The document of the latest save, if any.
+export async function lastSaved(page: Page): Promise<Workspace | undefined> {
+  const saves = await calls(page, "save_workspace");
+  return (saves.at(-1) as { workspace: Workspace } | undefined)?.workspace;
+}
 
 export const shellNames = async (page: Page) => (await shellCalls(page)).map(([name]) => name);
 

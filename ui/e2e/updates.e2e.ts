@@ -4,46 +4,42 @@
 // for no request to be under way.
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
-import { emitShellEvent, open, release, shellCalls, useInterfaceSession } from "./session";
+import { calls, emitShellEvent, open, release, useInterfaceSession } from "./session";
 
 useInterfaceSession();
 
 const offered = { "plugin:updater|check": { reply: { rid: 7, version: "2.0.0" } } };
 const ready = "Version 2.0.0 ready · will install after open operations finish";
 
-async function callsOf(page: Page, name: string) {
-  return (await shellCalls(page)).filter(([command]) => command === name).map(([, args]) => args);
-}
-
 const statusText = (page: Page) => page.locator(".statusbar").innerText();
 
 // Started with the workspace loaded and saved once, so that an install is allowed by the save.
 async function start(shell: Record<string, object>) {
   const { page } = await open({ desktop: true, fakeClock: true, shell });
-  await expect.poll(async () => (await callsOf(page, "save_workspace")).length).toBeGreaterThan(0);
+  await expect.poll(async () => (await calls(page, "save_workspace")).length).toBeGreaterThan(0);
   return page;
 }
 
 async function installs(page: Page) {
-  return (await callsOf(page, "plugin:updater|install")).length;
+  return (await calls(page, "plugin:updater|install")).length;
 }
 
 describe("update checks", () => {
   it("check 10 s after the start and every 6 h, each with a 20 s time-out", async () => {
     const page = await start({ "plugin:updater|check": { reply: null } });
     await page.clock.runFor(9_000);
-    expect(await callsOf(page, "plugin:updater|check")).toEqual([]);
+    expect(await calls(page, "plugin:updater|check")).toEqual([]);
     await page.clock.runFor(1_500);
-    await expect.poll(() => callsOf(page, "plugin:updater|check")).toEqual([{ timeout: 20_000 }]);
+    await expect.poll(() => calls(page, "plugin:updater|check")).toEqual([{ timeout: 20_000 }]);
     await page.clock.fastForward(6 * 60 * 60 * 1_000);
-    await expect.poll(async () => (await callsOf(page, "plugin:updater|check")).length).toBe(2);
+    await expect.poll(async () => (await calls(page, "plugin:updater|check")).length).toBe(2);
     await page.locator(".statusbar").getByText("Up to date").waitFor();
   });
 
   it("show the download's progress, then the version ready to install", async () => {
     const page = await start({ ...offered, "plugin:updater|download": { held: true } });
     await page.clock.runFor(10_500);
-    await expect.poll(async () => (await callsOf(page, "plugin:updater|download")).length).toBe(1);
+    await expect.poll(async () => (await calls(page, "plugin:updater|download")).length).toBe(1);
     const event = (payload: object) =>
       emitShellEvent(page, "tolvane-update-download", { rid: 7, ...payload });
     await event({ event: "Started", contentLength: 1_000 });
@@ -67,11 +63,11 @@ describe("the install", () => {
     expect(await installs(page)).toBe(0);
     await page.clock.runFor(11_000);
     await expect.poll(() => installs(page)).toBe(1);
-    await expect.poll(async () => (await callsOf(page, "restart_app")).length).toBe(1);
+    await expect.poll(async () => (await calls(page, "restart_app")).length).toBe(1);
     // Until the restart replaces the page, only the overlay is live: the frame takes no input.
     await page.locator(".update-overlay").waitFor();
     expect(await page.locator(".app").getAttribute("inert")).not.toBeNull();
-    const saves = await callsOf(page, "save_workspace");
+    const saves = await calls(page, "save_workspace");
     expect(saves.length).toBeGreaterThan(1);
   });
 
@@ -85,7 +81,7 @@ describe("the install", () => {
     expect(await installs(page)).toBe(0);
     await page.getByRole("button", { name: "Back to workspace" }).first().click();
     await page.locator(".url-row button.send").click();
-    await expect.poll(async () => (await callsOf(page, "send_request")).length).toBe(1);
+    await expect.poll(async () => (await calls(page, "send_request")).length).toBe(1);
     await page.clock.runFor(60_000);
     expect(await installs(page)).toBe(0);
 

@@ -117,7 +117,6 @@ export function AppRoot() {
     isApplyingUpdate: () => isApplying(update),
     sending,
   });
-  const flow = { active: flowRuns.active };
   useTabNormalForm(state.ready, workspace, edit);
   const openCollectionSettings = (collectionId: string, scope: string) => {
     if (pages.page === "settings") pages.leaveSettings();
@@ -143,7 +142,7 @@ export function AppRoot() {
     enabled: state.ready && !state.loadFailed,
     automatic: preferences.automaticUpdates,
     sending: busyId !== null,
-    flowActive: flow.active,
+    flowActive: flowRuns.active,
     settingsOpen: pages.page === "settings",
     dialogOpen: modal !== null || Boolean(tree.dialog) || tree.working,
     saveStatus: state.saveStatus,
@@ -214,7 +213,7 @@ export function AppRoot() {
     chooseFromPalette(item, {
       edit,
       show: pages.show,
-      flowActive: flow.active,
+      flowActive: flowRuns.active,
       setFlowFocus,
       toast: showToast,
     });
@@ -252,7 +251,7 @@ export function AppRoot() {
       <div className={appClass} style={appStyle} inert={updater.applying}>
         <Rail
           page={pages.page}
-          flowActive={flow.active}
+          flowActive={flowRuns.active}
           onCollections={() => {
             pages.show("requests");
             if (mode === "auto") sidebar.reveal();
@@ -346,7 +345,7 @@ export function AppRoot() {
                   workspace,
                   restore: (document) => store.restoreWorkspace(document),
                   recover: recoverFromBackup,
-                  canRecover: !tree.working && !flow.active && sending.state.busy === null,
+                  canRecover: !tree.working && !flowRuns.active && sending.state.busy === null,
                   showHistory: () => pages.show("history"),
                 })}
               />

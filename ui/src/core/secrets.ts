@@ -3,6 +3,7 @@
 // in as the reader and writer (the command wrappers, or fakes in tests).
 import { translate } from "./i18n";
 import { newId, type Auth } from "./workspace";
+import { isRecord } from "./plainData";
 
 export type SecretReader = (reference: string) => Promise<string>;
 export type SecretWriter = (reference: string, value: string) => Promise<unknown>;
@@ -11,10 +12,6 @@ export type SecretWriter = (reference: string, value: string) => Promise<unknown
 // unusable as one that is missing.
 const unreadable =
   "Gizli değer bu cihazda bulunamadı veya erişim reddedildi. Yeniden girip kaydedin.";
-
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return value !== null && typeof value === "object" && !Array.isArray(value);
-}
 
 // The setting with the fields stored under its `credentialRef` laid over it. A failed read, text
 // that is not JSON, or JSON that is not an object fails the whole resolution.

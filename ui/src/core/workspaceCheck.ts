@@ -4,12 +4,9 @@
 import { validateFlows } from "../flows/flowValidation";
 import { translate } from "./i18n";
 import type { Workspace } from "./workspace";
+import { isRecord } from "./plainData";
 
 export const incompatibleWorkspace = "Kayıt dosyası uyumsuz; üzerine yazılmadı.";
-
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return value !== null && typeof value === "object" && !Array.isArray(value);
-}
 
 function isCompatible(document: unknown): document is Workspace {
   if (!isRecord(document) || document.version !== 1 || !Array.isArray(document.collections)) {

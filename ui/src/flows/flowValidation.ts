@@ -10,6 +10,7 @@ import {
   type FlowStep,
   assertionOperators,
 } from "./flowModel";
+import { isRecord } from "../core/plainData";
 
 const maxFlows = 100;
 const maxSteps = 100;
@@ -26,9 +27,6 @@ const jsonTypes: readonly string[] = ["string", "number", "boolean", "object", "
 function check(condition: boolean, message: string): asserts condition {
   if (!condition) throw new Error(translate(message));
 }
-
-const isRecord = (value: unknown): value is Record<string, unknown> =>
-  typeof value === "object" && value !== null && !Array.isArray(value);
 
 const isText = (value: unknown, maxLength: number): value is string =>
   typeof value === "string" && value.length <= maxLength;

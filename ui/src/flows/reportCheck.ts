@@ -3,6 +3,7 @@
 // bytes, required step numbers, the size of the whole report), so that a report passing here is
 // never refused when it is saved.
 import { translate } from "../core/i18n";
+import { isRecord } from "../core/plainData";
 
 const reportKeys = ["id", "flowId", "flow", "status", "startedAt", "durationMs", "steps"];
 const stepKeys = [
@@ -28,9 +29,6 @@ const maxStepStatusBytes = 100;
 const maxReportBytes = 2_000_000;
 
 type Fields = Record<string, unknown>;
-
-const isRecord = (value: unknown): value is Fields =>
-  typeof value === "object" && value !== null && !Array.isArray(value);
 
 const hasOnlyKeys = (value: Fields, allowed: readonly string[]) =>
   Object.keys(value).every((key) => allowed.includes(key));

@@ -1,6 +1,7 @@
 // Conversions of loosely typed values read from an imported file into what the workspace stores:
 // a document that holds a number where text belongs, or a number that is not finite, could never
 // be saved again.
+import { isRecord } from "../core/plainData";
 
 // Absent and null become empty text, objects and lists their compact JSON.
 export function asText(value: unknown): string {
@@ -20,9 +21,7 @@ export function isPresent(value: unknown): boolean {
   return value !== undefined && value !== null && value !== false && value !== 0 && value !== "";
 }
 
-export function isRecord(value: unknown): value is Record<string, unknown> {
-  return value !== null && typeof value === "object" && !Array.isArray(value);
-}
+export { isRecord };
 
 // A value the document leaves out: absent or null.
 export function isAbsent(value: unknown): value is undefined | null {

@@ -3,12 +3,9 @@
 // as the service's text.
 import { invokeUpdateService, listenUpdateDownload } from "../../core/shell";
 import type { DownloadEvent, FoundUpdate } from "./updateController";
+import { isRecord } from "../../core/plainData";
 
 export const checkTimeoutMs = 20_000;
-
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}
 
 // One event of the download of update `rid`, or null for another update's or a malformed one.
 export function downloadEventOf(rid: number, payload: unknown): DownloadEvent | null {

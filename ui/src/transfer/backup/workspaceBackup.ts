@@ -4,6 +4,7 @@
 import { translate } from "../../core/i18n";
 import type { Workspace } from "../../core/workspace";
 import { validateFlows } from "../../flows/flowValidation";
+import { isRecord } from "../../core/plainData";
 
 export const backupFormat = "tolvane-workspace-backup";
 // Decimal megabytes of UTF-8, for the text written, the text read and the chosen file's size.
@@ -25,10 +26,6 @@ export interface BackupFile {
 
 function refuse(message: string): never {
   throw new Error(translate(message));
-}
-
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return value !== null && typeof value === "object" && !Array.isArray(value);
 }
 
 const isText = (value: unknown): value is string => typeof value === "string";
