@@ -234,6 +234,15 @@ TEST_F(DesktopSmokeTest, SetAppLanguageRelabelsTheMenuBar) {
     {"label": "Window", "items": ["Minimize", "Zoom", "-", "Close Window"]}])");
   const json::Value done = parsed(R"({"ok": null})");
 
+  // The interface tells the native side its own language once its first render has settled;
+  // until then the menu mixes the toolkit's English with "Ayarlar…". Wait for that call, or it
+  // could overtake this test's own.
+  ASSERT_TRUE(smoke::eventually(
+      [&] {
+        const json::Value menu = parsed(app_->command("menu", "menu"));
+        return menu == turkish || menu == english;
+      },
+      milliseconds(10000)));
   EXPECT_EQ(app_->js(invoke_script("set_app_language", R"({"language": "tr"})")), done);
   EXPECT_EQ(parsed(app_->command("menu", "menu")), turkish);
   EXPECT_EQ(app_->js(invoke_script("set_app_language", R"({"language": "en"})")), done);

@@ -239,6 +239,32 @@ describe("installing", () => {
     expect(shell.names()).toContain("restart_app");
   });
 
+  it("has each step's overlay text on the screen before that step starts", async () => {
+    const shownAt: string[] = [];
+    const shell = await waiting(
+      gates({
+        automatic: false,
+        save: async () => {
+          shownAt.push(`save: ${latest.update.phase}`);
+        },
+      }),
+    );
+    const invoke = shell.bridge.invoke;
+    shell.bridge.invoke = (name, args) => {
+      if (name === "plugin:updater|install" || name === "restart_app") {
+        shownAt.push(`${name}: ${latest.update.phase}`);
+      }
+      return invoke(name, args);
+    };
+    act(() => latest.installNow());
+    await advance(1_000);
+    expect(shownAt).toEqual([
+      "save: saving",
+      "plugin:updater|install: installing",
+      "restart_app: restarting",
+    ]);
+  });
+
   it("installs a requested install as soon as it is allowed, without waiting for idleness", async () => {
     const shell = await waiting(gates({ automatic: false, settingsOpen: true }));
     act(() => latest.installNow());

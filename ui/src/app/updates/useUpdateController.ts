@@ -2,6 +2,7 @@
 // fed the clock, the user's idleness (pointer and key presses) and the install gates, with the
 // automatic checks scheduled while automatic updates are on.
 import { useCallback, useEffect, useRef, useState } from "react";
+import { flushSync } from "react-dom";
 import { isBusy } from "../../core/busy";
 import { restartApp } from "../../core/commands";
 import { isDesktop } from "../../core/shell";
@@ -69,7 +70,14 @@ export function useUpdater(options: UpdaterOptions): Updater {
       save: () => latest.current.save(),
       restart: restartApp,
       now: Date.now,
-      onChange: (next) => setUpdate((shown) => (sameShownState(shown, next) ? shown : next)),
+      onChange: (next) => {
+        const show = () => setUpdate((shown) => (sameShownState(shown, next) ? shown : next));
+        // The overlay that covers the frame while an update is applied is drawn before the next
+        // step (the save, the install, the restart) starts, not a frame later: the frame is inert
+        // at once, and each step's text is on the screen while that step runs.
+        if (isApplying(next)) flushSync(show);
+        else show();
+      },
     });
     const press = () => {
       lastPress.current = Date.now();
