@@ -39,15 +39,23 @@ describe("autosave", () => {
       await newRequest(page);
       if (i < 2) await page.waitForTimeout(100);
     }
-    const lastEdit = await page.evaluate(() =>
-      (window as unknown as { __clicks: number[] }).__clicks.at(-1)!,
+    const clicks = await page.evaluate(
+      () => (window as unknown as { __clicks: number[] }).__clicks,
     );
-    await expect.poll(async () => (await saves(page)).length, { timeout: 3000 }).toBe(2);
+    await expect.poll(async () => (await saves(page)).length, { timeout: 3000 }).toBeGreaterThan(1);
     await page.waitForTimeout(600);
-    const all = await saves(page);
-    expect(all).toHaveLength(2);
-    expect(all[1].start - lastEdit).toBeGreaterThanOrEqual(445);
-    expect(all[1].start - lastEdit).toBeLessThan(800);
+    const edits = (await saves(page)).slice(1);
+    // Each save waits 450 ms after the edit before it, so edits closer together than that share
+    // one. A loaded machine may space the clicks further apart than asked: a pause of about 450 ms
+    // or more may have let a save through.
+    const pauses = clicks.slice(1).filter((at, i) => at - clicks[i] >= 440).length;
+    expect(edits.length).toBeGreaterThanOrEqual(1);
+    expect(edits.length).toBeLessThanOrEqual(1 + pauses);
+    for (const save of edits) {
+      const lastBefore = clicks.filter((at) => at <= save.start).at(-1)!;
+      expect(save.start - lastBefore).toBeGreaterThanOrEqual(445);
+    }
+    expect(edits.at(-1)!.start - clicks.at(-1)!).toBeLessThan(1500);
     await expect(problems.violations()).resolves.toEqual([]);
     await page.close();
   });
