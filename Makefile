@@ -26,6 +26,7 @@ run: build
 
 bench: build
 	$(BUILD)/bench/json_bench
+	$(BUILD)/bench/url_bench
 	$(BUILD)/bench/engine_bench
 	$(BUILD)/bench/storage/storage_bench
 	$(BUILD)/bench/history/history_bench

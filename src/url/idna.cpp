@@ -1,158 +1,128 @@
-// Domain to ASCII. Pure-ASCII domains without "xn--" labels take the fast path
-// of lowercasing; everything else goes label by label through UTS #46 mapping,
-// Punycode and validation (the libidn2 parts are in idn2_label.cpp).
+// Domain to ASCII. Plain ASCII domains are lowercased on the spot; the rest go
+// through ICU's UTS #46 implementation (mapping, normalization, Punycode and
+// the validity criteria, the bidi and joiner rules included).
 #include "url/idna.h"
 
-#include <algorithm>
-#include <vector>
+#include <unicode/uidna.h>
 
-#include "url/idn2_label.h"
-#include "url/idna_symbols.h"
-#include "url/punycode.h"
-#include "url/utf8.h"
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <memory>
 
 namespace url {
 namespace {
 
-bool is_ascii(std::u32string_view text) {
-  for (const char32_t c : text) {
-    if (c >= 0x80) return false;
-  }
-  return true;
+constexpr std::uint32_t kOptions =
+    UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ;
+
+// ICU always applies the hyphen rules and the DNS length limits; the URL
+// Standard turns both off (CheckHyphens and VerifyDnsLength false), so these
+// are not failures here. Every other error is.
+constexpr std::uint32_t kIgnoredErrors =
+    UIDNA_ERROR_LEADING_HYPHEN | UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4 |
+    UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG | UIDNA_ERROR_DOMAIN_NAME_TOO_LONG;
+
+struct CloseIdna {
+  void operator()(UIDNA* idna) const { uidna_close(idna); }
+};
+using Idna = std::unique_ptr<UIDNA, CloseIdna>;
+
+char ascii_lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
 }
 
-bool is_ascii(std::string_view text) {
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
+bool starts_with_xn(std::string_view label) {
+  return label.size() >= 4 && ascii_lower(label[0]) == 'x' && ascii_lower(label[1]) == 'n' &&
+         label[2] == '-' && label[3] == '-';
 }
 
-char32_t ascii_lower(char32_t c) {
-  return c >= U'A' && c <= U'Z' ? c + 32 : c;
-}
-
-bool is_ascii_letter(char32_t c) {
-  return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
-}
-
-bool is_ascii_digit(char32_t c) {
-  return c >= U'0' && c <= U'9';
-}
-
-// U+002E and the three full stops UTS #46 maps to it.
-bool is_full_stop(char32_t c) {
-  return c == U'.' || c == U'\u3002' || c == U'\uFF0E' || c == U'\uFF61';
-}
-
-template <class IsSeparator>
-std::vector<std::u32string> split(std::u32string_view text, IsSeparator is_separator) {
-  std::vector<std::u32string> parts(1);
-  for (const char32_t c : text) {
-    if (is_separator(c)) {
-      parts.emplace_back();
-    } else {
-      parts.back() += c;
-    }
-  }
-  return parts;
-}
-
-bool starts_with_xn(std::u32string_view label) {
-  return label.size() >= 4 && ascii_lower(label[0]) == U'x' && ascii_lower(label[1]) == U'n' &&
-         label[2] == U'-' && label[3] == U'-';
-}
-
-// The fast path applies to ASCII domains with no label starting "xn--".
+// The Standard's shortcut: an ASCII domain none of whose labels starts with
+// "xn--" (in any case) maps to itself lowercased.
 bool takes_fast_path(std::string_view domain) {
-  if (!is_ascii(domain)) return false;
-  const auto labels = split(utf8::decode(domain), [](char32_t c) { return c == U'.'; });
-  for (const auto& label : labels) {
-    if (starts_with_xn(label)) return false;
+  for (std::size_t i = 0; i < domain.size(); ++i) {
+    if (static_cast<unsigned char>(domain[i]) >= 0x80) return false;
+    const bool label_start = i == 0 || domain[i - 1] == '.';
+    if (label_start && starts_with_xn(domain.substr(i))) return false;
   }
   return true;
 }
 
 std::string lowercase_ascii(std::string_view text) {
   std::string out(text);
-  for (char& c : out) c = static_cast<char>(ascii_lower(static_cast<unsigned char>(c)));
+  for (char& c : out) c = ascii_lower(c);
   return out;
 }
 
-// UTS #46 "Map" and "Normalize", label by label, then "Break" on the dots the
-// mapping produced.
-tolvane::Result<std::vector<std::u32string>> map_domain(std::u32string_view domain) {
-  std::u32string mapped;
-  bool first = true;
-  for (const auto& label : split(domain, is_full_stop)) {
-    if (!first) mapped += U'.';
-    first = false;
-    if (is_ascii(label)) {
-      for (const char32_t c : label) mapped += ascii_lower(c);
-      continue;
-    }
-    auto label_mapped = idn2::map_label(label);
-    if (!label_mapped.ok()) return tolvane::Error{label_mapped.error()};
-    mapped += *label_mapped;
-  }
-  return split(mapped, [](char32_t c) { return c == U'.'; });
-}
+// One of ICU's UTF-8 conversions (name to ASCII, label to Unicode).
+using Conversion = int32_t (*)(const UIDNA*, const char*, int32_t, char*, int32_t, UIDNAInfo*,
+                               UErrorCode*);
 
-// One label after "Convert/Validate": its ASCII form and its Unicode form.
-struct ConvertedLabel {
-  std::string ascii;
-  std::u32string unicode;
-  bool right_to_left = false;
+struct Converted {
+  std::string text;
+  std::uint32_t errors = 0;
 };
 
-// An "xn--" label: must decode to a non-ASCII label that is already mapped
-// and valid.
-tolvane::Result<ConvertedLabel> convert_a_label(const std::u32string& label) {
-  const std::string ascii = utf8::encode(label);
-  const auto decoded = punycode::decode(std::string_view(ascii).substr(4));
-  if (!decoded || decoded->empty() || is_ascii(*decoded)) {
-    return tolvane::fail("label \"" + ascii + "\" is not valid Punycode");
+// Runs a conversion into a buffer that grows once if ICU asks for more room.
+tolvane::Result<Converted> convert(const UIDNA* idna, Conversion conversion,
+                                   std::string_view input) {
+  // ICU measures strings in int32_t; the output may be several times the input.
+  if (input.size() > std::numeric_limits<int32_t>::max() / 8) {
+    return tolvane::fail("host is too long");
   }
-  auto remapped = idn2::map_label(*decoded);
-  if (!remapped.ok() || *remapped != *decoded) {
-    return tolvane::fail("label \"" + ascii + "\" decodes to an unmapped label");
+  std::string out(input.size() * 2 + 32, '\0');
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    UIDNAInfo info = UIDNA_INFO_INITIALIZER;
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = conversion(idna, input.data(), static_cast<int32_t>(input.size()),
+                                      out.data(), static_cast<int32_t>(out.size()), &info, &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+      out.resize(static_cast<std::size_t>(length));
+      continue;
+    }
+    if (U_FAILURE(status)) return tolvane::fail(std::string("IDNA failed: ") + u_errorName(status));
+    out.resize(static_cast<std::size_t>(length));
+    return Converted{std::move(out), info.errors};
   }
-  auto check = idn2::check_label(*decoded);
-  if (!check.ok()) return tolvane::Error{check.error()};
-  return ConvertedLabel{ascii, *decoded, check->right_to_left};
+  return tolvane::fail("IDNA output did not fit");
 }
 
-tolvane::Result<ConvertedLabel> convert_label(const std::u32string& label) {
-  if (is_ascii(label)) {
-    if (starts_with_xn(label)) return convert_a_label(label);
-    return ConvertedLabel{utf8::encode(label), label, false};
+// A label of ICU's output that is Punycode for a label which itself starts
+// with "xn--" (UTS #46 refuses those when CheckHyphens is off; ICU does not
+// check it). Such a label's Punycode must start with "xn--" too, so only
+// labels starting "xn--xn--" need decoding.
+bool decodes_to_xn_label(const UIDNA* idna, std::string_view label) {
+  if (!label.starts_with("xn--xn--")) return false;
+  const auto decoded = convert(idna, uidna_labelToUnicodeUTF8, label);
+  return decoded.ok() && decoded->text.starts_with("xn--");
+}
+
+bool has_label_decoding_to_xn(const UIDNA* idna, std::string_view ascii) {
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t dot = ascii.find('.', start);
+    if (decodes_to_xn_label(idna, ascii.substr(start, dot - start))) return true;
+    if (dot == std::string_view::npos) return false;
+    start = dot + 1;
   }
-  auto check = idn2::check_label(label);
-  if (!check.ok()) return tolvane::Error{check.error()};
-  const auto encoded = punycode::encode(label);
-  if (!encoded) return tolvane::fail("label is too long for Punycode");
-  return ConvertedLabel{"xn--" + *encoded, label, check->right_to_left};
 }
 
-bool is_ascii_digits(std::u32string_view label) {
-  return std::all_of(label.begin(), label.end(), is_ascii_digit);
-}
-
-// RFC 5893 rules 1, 5 and 6 for the left-to-right labels of a domain that has
-// right-to-left ones (libidn2 checks only the right-to-left labels). Only the
-// ends of a label matter here: IDNA-valid left-to-right code points are all
-// allowed inside; the first must be of class L and the last of class L or EN,
-// which the ON-class symbols of idna_symbols.h are not. A label of ASCII digits
-// alone, with no letter to give it a direction, may stand on either side of a
-// right-to-left label (as the last label it makes the host an IPv4 address).
-bool passes_ltr_bidi_rule(std::u32string_view label) {
-  if (label.empty() || is_ascii_digits(label)) return true;
-  const char32_t first = label.front();
-  const char32_t last = label.back();
-  const bool extended_arabic_digit = first >= U'\u06F0' && first <= U'\u06F9';
-  if (first < 0x80 ? !is_ascii_letter(first) : extended_arabic_digit) return false;
-  if (is_uts46_valid_symbol(first) || is_uts46_valid_symbol(last)) return false;
-  return last >= 0x80 || is_ascii_letter(last) || is_ascii_digit(last);
+tolvane::Result<std::string> uts46_to_ascii(std::string_view domain) {
+  UErrorCode status = U_ZERO_ERROR;
+  const Idna idna(uidna_openUTS46(kOptions, &status));
+  if (U_FAILURE(status)) return tolvane::fail(std::string("IDNA failed: ") + u_errorName(status));
+  auto converted = convert(idna.get(), uidna_nameToASCII_UTF8, domain);
+  if (!converted.ok()) return tolvane::Error{converted.error()};
+  if ((converted->errors & ~kIgnoredErrors) != 0) {
+    char errors[16];
+    std::snprintf(errors, sizeof errors, "%#x", converted->errors);
+    return tolvane::fail(std::string("invalid international domain name (UTS #46 errors ") +
+                         errors + ")");
+  }
+  if (has_label_decoding_to_xn(idna.get(), converted->text)) {
+    return tolvane::fail("Punycode label decodes to a label starting with \"xn--\"");
+  }
+  return std::move(converted->text);
 }
 
 // The forbidden host code points plus C0 controls, "%" and DEL.
@@ -171,33 +141,11 @@ tolvane::Result<std::string> finish(std::string ascii) {
   return ascii;
 }
 
-tolvane::Result<std::string> unicode_to_ascii(std::string_view domain) {
-  auto labels = map_domain(utf8::decode(domain));
-  if (!labels.ok()) return tolvane::Error{labels.error()};
-  std::vector<ConvertedLabel> converted;
-  bool bidi_domain = false;
-  for (const auto& label : *labels) {
-    auto result = convert_label(label);
-    if (!result.ok()) return tolvane::Error{result.error()};
-    bidi_domain = bidi_domain || result->right_to_left;
-    converted.push_back(std::move(*result));
-  }
-  std::string ascii;
-  for (const auto& label : converted) {
-    if (bidi_domain && !label.right_to_left && !passes_ltr_bidi_rule(label.unicode)) {
-      return tolvane::fail("label breaks the bidi rule of a right-to-left domain");
-    }
-    if (&label != &converted.front()) ascii += '.';
-    ascii += label.ascii;
-  }
-  return ascii;
-}
-
 }  // namespace
 
 tolvane::Result<std::string> domain_to_ascii(std::string_view domain) {
   if (takes_fast_path(domain)) return finish(lowercase_ascii(domain));
-  auto ascii = unicode_to_ascii(domain);
+  auto ascii = uts46_to_ascii(domain);
   if (!ascii.ok()) return ascii;
   return finish(std::move(*ascii));
 }

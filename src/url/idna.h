@@ -9,20 +9,14 @@
 
 namespace url {
 
-// "domain to ASCII" with beStrict false: UTS #46 ToASCII, non-transitional,
-// CheckBidi and CheckJoiners on, CheckHyphens, UseSTD3ASCIIRules and
-// VerifyDnsLength off; then the result must be non-empty and free of forbidden
-// domain code points. `domain` is UTF-8 (already percent-decoded). Labels and
-// the domain may be of any length, before and after Punycode. In a domain with
-// a right-to-left label every other label must meet the bidi rule too, except
-// a label of ASCII digits alone.
-//
-// Non-ASCII labels go through libidn2, which follows IDNA2008 and its own
-// Unicode version; where that is stricter than UTS #46 this refuses too: code
-// points newer than libidn2's tables, the few non-symbol code points UTS #46
-// allows but IDNA2008 does not, and a run of combining marks too long for
-// libidn2 to map in one piece. Hyphen positions, UTS #46-only symbols and
-// libidn2's DNS length limits are handled.
+// "domain to ASCII" with beStrict false. `domain` is UTF-8 (already
+// percent-decoded). An ASCII domain with no label starting "xn--" is only
+// lowercased. Any other goes through UTS #46 ToASCII, nontransitional, with
+// CheckBidi and CheckJoiners on and CheckHyphens, UseSTD3ASCIIRules and
+// VerifyDnsLength off: hyphens anywhere in a label, empty labels and labels or
+// domains of any length pass, and a Punycode label must not decode to a label
+// that itself starts with "xn--". The result must be non-empty and free of
+// forbidden domain code points.
 tolvane::Result<std::string> domain_to_ascii(std::string_view domain);
 
 }  // namespace url

@@ -92,22 +92,4 @@ std::string sanitize(std::string_view bytes) {
   return out;
 }
 
-std::u32string decode(std::string_view bytes) {
-  std::u32string out;
-  out.reserve(bytes.size());
-  for (std::size_t at = 0; at < bytes.size();) {
-    const Step step = decode_one(bytes, at);
-    out += step.code_point;
-    at += step.length;
-  }
-  return out;
-}
-
-std::string encode(std::u32string_view code_points) {
-  std::string out;
-  out.reserve(code_points.size());
-  for (const char32_t cp : code_points) append(out, cp);
-  return out;
-}
-
 }  // namespace url::utf8

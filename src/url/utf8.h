@@ -1,5 +1,5 @@
 // UTF-8 helpers for the url module: the parser works on bytes, and these turn
-// untrusted input into well-formed UTF-8 or into code points where needed.
+// untrusted input into well-formed UTF-8.
 #pragma once
 
 #include <string>
@@ -11,13 +11,7 @@ namespace url::utf8 {
 // "UTF-8 decode without BOM" replacement behaviour, re-encoded as UTF-8).
 std::string sanitize(std::string_view bytes);
 
-// Code points of the input; ill-formed sequences decode to U+FFFD.
-std::u32string decode(std::string_view bytes);
-
 // Appends the UTF-8 encoding of a scalar value.
 void append(std::string& out, char32_t code_point);
-
-// UTF-8 encoding of a code point sequence.
-std::string encode(std::u32string_view code_points);
 
 }  // namespace url::utf8
