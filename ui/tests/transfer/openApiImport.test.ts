@@ -450,10 +450,16 @@ describe("request bodies", () => {
     ],
     ["a media type without anything", { "application/json": {} }, {}, json('""')],
     [
-      "a schema over the budget",
-      { "application/json": { schema: { example: "z".repeat(300_000) } } },
+      "a schema example of 320 KB",
+      { "application/json": { schema: { example: "z".repeat(320_000) } } },
       {},
-      json("null"),
+      json(`"${"z".repeat(320_000)}"`),
+    ],
+    [
+      "a schema over the budget",
+      { "application/json": { schema: { example: "z".repeat(1_000_000) } } },
+      {},
+      { ...json(""), warnings: ["POST /a gövdesi otomatik oluşturulmadı."] },
     ],
     [
       "an XML body only",
@@ -528,6 +534,37 @@ describe("request bodies", () => {
     expect(performance.now() - start).toBeLessThan(5000);
     expect(requests[4999].body).toBe(requests[0].body);
     expect(requests[0].body.length).toBeGreaterThan(100_000);
+  });
+
+  it("reports a Swagger body parameter over the budget by its operation, in English too", () => {
+    setInterfaceLanguage("en");
+    const schemas = {
+      Big: { example: "b".repeat(600_000) },
+      Pair: {
+        properties: { left: { $ref: "#/definitions/Big" }, right: { $ref: "#/definitions/Big" } },
+      },
+    };
+    const operation = (schema: unknown) => ({
+      post: { parameters: [{ in: "body", name: "pair", schema }] },
+    });
+    const result = importJson({
+      swagger: "2.0",
+      host: "h",
+      definitions: schemas,
+      paths: {
+        "/pairs/{id}": operation({ $ref: "#/definitions/Pair" }),
+        "/big": operation({ $ref: "#/definitions/Big" }),
+        "/more-pairs": operation({ $ref: "#/definitions/Pair" }),
+      },
+    });
+    expect(result.collection.requests.map((request) => request.body.length)).toEqual([
+      0, 600_002, 0,
+    ]);
+    expect(result.warnings).toEqual([
+      "The POST /pairs/{id} body was not generated automatically.",
+      "The POST /more-pairs body was not generated automatically.",
+      "Review schema-generated examples before sending. Advanced serialization rules are not applied.",
+    ]);
   });
 
   it("names the body media type in English too", () => {
