@@ -9,16 +9,33 @@ import type { WarningList } from "./importCollection";
 import type { ReferenceResolver } from "./openApiReferences";
 import { isRecord } from "./storedValues";
 
-// Every value takes at least two characters of the compact text with its separator, so the
-// value budget lets through whatever fits the character budget.
+// Every value built takes at least two characters of the compact text with its separator, so
+// the value budget lets through whatever fits the character budget.
 export const exampleLimits = { depth: 5, characters: 1_000_000, values: 500_000 };
 
 class OverBudget extends Error {}
 
-interface Building {
-  resolve: ReferenceResolver;
-  characters: number;
+interface Cost {
   values: number;
+  characters: number;
+}
+
+interface Built extends Cost {
+  value: unknown;
+}
+
+// What one conversion builds examples with. A schema reached again at the same depth gives the
+// same example, so each is built once, by schema and depth, and reused with its cost: a schema
+// whose parts refer back to it many times over costs a few steps per level, not one per value of
+// its example, and a description whose operations all wrap it stays fast.
+interface Builder {
+  resolve: ReferenceResolver;
+  built: Map<object, Built[]>;
+}
+
+// One example being built: its builder and what it has spent so far.
+interface Building extends Cost {
+  builder: Builder;
 }
 
 function spend(building: Building, values: number, characters: number): void {
@@ -29,40 +46,17 @@ function spend(building: Building, values: number, characters: number): void {
   }
 }
 
-// The characters a scalar takes in the compact JSON text.
-const scalarLength = (value: unknown) => JSON.stringify(value)?.length ?? 4;
-
 // A list or mapping of `count` entries: its brackets and the commas between the entries.
 const spendContainer = (building: Building, count: number) =>
   spend(building, 1, 2 + Math.max(count - 1, 0));
 
 const spendMemberName = (building: Building, name: string) =>
-  spend(building, 0, scalarLength(name) + 1);
+  spend(building, 0, JSON.stringify(name).length + 1);
 
-// Charges a value the description gives as it is, one value at a time, so a large given value
-// stops at the budget too. Walked with a stack of its own: a given value may be nested deeply.
-function spendGiven(building: Building, value: unknown): void {
-  const pending: unknown[] = [value];
-  while (pending.length > 0) {
-    const item = pending.pop();
-    if (Array.isArray(item)) {
-      spendContainer(building, item.length);
-      for (const entry of item as unknown[]) pending.push(entry);
-    } else if (isRecord(item)) {
-      const entries = Object.entries(item);
-      spendContainer(building, entries.length);
-      for (const [name, member] of entries) {
-        spendMemberName(building, name);
-        pending.push(member);
-      }
-    } else {
-      spend(building, 1, scalarLength(item));
-    }
-  }
-}
-
+// A value the description gives is taken as it is and charged its compact written length as a
+// whole; the document's nesting is bounded before any conversion, so it can be written.
 function given(building: Building, value: unknown): unknown {
-  spendGiven(building, value);
+  spend(building, 1, JSON.stringify(value)?.length ?? 4);
   return value;
 }
 
@@ -108,21 +102,41 @@ function typedExample(building: Building, schema: Record<string, unknown>, depth
 // a schema is a cycle, which the resolver reports and reads as an empty schema.
 function build(building: Building, schema: unknown, depth: number): unknown {
   if (depth > exampleLimits.depth) return given(building, null);
-  const { value } = building.resolve(schema);
-  return typedExample(building, isRecord(value) ? value : {}, depth);
+  const { value } = building.builder.resolve(schema);
+  if (!isRecord(value)) return typedExample(building, {}, depth);
+  const { built } = building.builder;
+  const earlier = built.get(value)?.[depth];
+  if (earlier !== undefined) {
+    spend(building, earlier.values, earlier.characters);
+    return earlier.value;
+  }
+  const before: Cost = { values: building.values, characters: building.characters };
+  const example = typedExample(building, value, depth);
+  const byDepth = built.get(value) ?? [];
+  byDepth[depth] = {
+    value: example,
+    values: building.values - before.values,
+    characters: building.characters - before.characters,
+  };
+  built.set(value, byDepth);
+  return example;
 }
 
 export type Example = { built: true; value: unknown } | { built: false };
 
-// The example of a schema, unless it exceeds the budget.
-export function schemaExample(schema: unknown, resolve: ReferenceResolver): Example {
-  const building: Building = { resolve, characters: 0, values: 0 };
+function buildExample(builder: Builder, schema: unknown): Example {
+  const building: Building = { builder, values: 0, characters: 0 };
   try {
     return { built: true, value: build(building, schema, 0) };
   } catch (error) {
     if (error instanceof OverBudget) return { built: false };
     throw error;
   }
+}
+
+// The example of a schema, unless it exceeds the budget.
+export function schemaExample(schema: unknown, resolve: ReferenceResolver): Example {
+  return buildExample({ resolve, built: new Map() }, schema);
 }
 
 // An example as a request body is written: JSON with two-space indentation.
@@ -156,9 +170,10 @@ export function createExampleWriter(
   resolve: ReferenceResolver,
   warnings: WarningList,
 ): ExampleWriter {
+  const builder: Builder = { resolve, built: new Map() };
   const written = new Map<unknown, string | typeof overBudget>();
   const write = (schema: unknown) => {
-    const example = schemaExample(schema, resolve);
+    const example = buildExample(builder, schema);
     return example.built ? writtenJson(example.value) : overBudget;
   };
   return (schema, operation) => {

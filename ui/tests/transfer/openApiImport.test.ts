@@ -567,6 +567,27 @@ describe("request bodies", () => {
     ]);
   });
 
+  it("reports each of 2,000 operations whose own schema wraps a wide recursive one", () => {
+    // Forty members each referring back: 40^5 values at depth 5, far over the budget, and each
+    // operation's wrapper is a schema of its own.
+    const wide = Object.fromEntries(
+      Array.from({ length: 40 }, (_, i) => [`p${i}`, { $ref: "#/components/schemas/Wide" }]),
+    );
+    const wrapper = { properties: { wide: { $ref: "#/components/schemas/Wide" } } };
+    const paths = Object.fromEntries(
+      Array.from({ length: 2000 }, (_, i) => [
+        `/r${i}`,
+        { post: { requestBody: { content: { "application/json": { schema: { ...wrapper } } } } } },
+      ]),
+    );
+    const result = importJson(
+      openApi(paths, { components: { schemas: { Wide: { properties: wide } } } }),
+    );
+    expect(result.collection.requests.every((request) => request.body === "")).toBe(true);
+    expect(result.warnings).toHaveLength(2001);
+    expect(result.warnings[1999]).toBe("POST /r1999 gövdesi otomatik oluşturulmadı.");
+  });
+
   it("names the body media type in English too", () => {
     setInterfaceLanguage("en");
     expect(body({ "image/png": {} }).warnings).toEqual([
