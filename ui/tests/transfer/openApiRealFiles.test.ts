@@ -67,14 +67,20 @@ const read = (path: string) =>
 // The parsed file read loosely: any member may be missing.
 type Json = Record<string, any>;
 
-// A local reference followed through the parsed file, a few steps at most.
-function local(document: Json, value: Json | undefined): Json {
-  for (let step = 0; step < 8 && typeof value?.$ref === "string"; step++) {
-    const names = (value.$ref as string).slice(2).split("/");
-    value = names.reduce<Json | undefined>(
+// What a local reference points at in the parsed file.
+const pointed = (document: Json, reference: string): Json | undefined =>
+  reference
+    .slice(2)
+    .split("/")
+    .reduce<Json | undefined>(
       (at, name) => at?.[name.replaceAll("~1", "/").replaceAll("~0", "~")],
       document,
     );
+
+// A local reference followed through the parsed file, a few steps at most.
+function local(document: Json, value: Json | undefined): Json {
+  for (let step = 0; step < 8 && typeof value?.$ref === "string"; step++) {
+    value = pointed(document, value.$ref);
   }
   return value ?? {};
 }
@@ -82,16 +88,8 @@ function local(document: Json, value: Json | undefined): Json {
 // Whether a chain of references somewhere in the file comes back to itself before reaching a
 // value that is no reference.
 function hasReferenceLoop(document: Json): boolean {
-  const target = (reference: unknown) =>
-    typeof reference === "string" && reference.startsWith("#/")
-      ? reference
-          .slice(2)
-          .split("/")
-          .reduce<Json | undefined>(
-            (at, name) => at?.[name.replaceAll("~1", "/").replaceAll("~0", "~")],
-            document,
-          )
-      : undefined;
+  const target = (reference: string) =>
+    reference.startsWith("#/") ? pointed(document, reference) : undefined;
   const values: unknown[] = [document];
   while (values.length > 0) {
     const value = values.pop();
