@@ -14,10 +14,50 @@ function refuse(message: string, params?: readonly unknown[]): never {
   throw new Error(translate(message, params));
 }
 
+// Which kind of quote, if any, is open at a point of the command.
+type Quoting = "none" | "single" | "double" | "ansi";
+
+// The quoting after the unescaped character `c`; `afterDollar` when an unescaped "$" came just
+// before it, which makes a single quote open an ANSI-C quote.
+function nextQuoting(quoting: Quoting, c: string, afterDollar: boolean): Quoting {
+  if (quoting === "single" || quoting === "ansi") return c === "'" ? "none" : quoting;
+  if (quoting === "double") return c === '"' ? "none" : quoting;
+  if (c === "'") return afterDollar ? "ansi" : "single";
+  return c === '"' ? "double" : quoting;
+}
+
+// A backslash before a line break, outside quotes, is no line continuation here: it stands as
+// an empty word of its own (an empty quoted word), whether a blank comes before it or not, so
+// the option table refuses it.
+function emptyWordsForContinuations(text: string): string {
+  if (!/\\\r?\n/.test(text)) return text;
+  let quoting: Quoting = "none";
+  let afterDollar = false;
+  const pieces: string[] = [];
+  let copied = 0;
+  for (let i = 0; i < text.length; i++) {
+    const c = text[i];
+    if (c === "\\" && quoting !== "single") {
+      const escaped = text.startsWith("\r\n", i + 1) ? "\r\n" : (text[i + 1] ?? "");
+      if (quoting === "none" && (escaped === "\n" || escaped === "\r\n")) {
+        pieces.push(text.slice(copied, i), " ''");
+        copied = i + 1;
+      }
+      i += escaped.length;
+      afterDollar = false;
+      continue;
+    }
+    quoting = nextQuoting(quoting, c, afterDollar);
+    afterDollar = quoting === "none" && c === "$";
+  }
+  pieces.push(text.slice(copied));
+  return pieces.join("");
+}
+
 // Shell words with variable references kept as written. Operators, comments and glob patterns
 // come back as objects, and the command is refused for any of them.
 export function curlWords(text: string): string[] {
-  const entries: ParseEntry[] = parse(text, (name) => `$${name}`);
+  const entries: ParseEntry[] = parse(emptyWordsForContinuations(text), (name) => `$${name}`);
   return entries.map((entry) => {
     if (typeof entry !== "string") {
       refuse("cURL içinde komut zincirleri veya yönlendirmeler desteklenmiyor.");

@@ -3,6 +3,7 @@
 // `createImporter`, so recognition stays independent of them.
 import { translate } from "../core/i18n";
 import { convertCurl } from "./curlImport";
+import { nestsTooDeeply } from "./documentDepth";
 import { readDocument } from "./documentReader";
 import { newImportContext, type ImportContext, type ImportResult } from "./importCollection";
 import { isProjectFile, readCollectionExport } from "./projectReader";
@@ -69,6 +70,7 @@ function recognise(
     return "cURL";
   }
   const document = readDocument(text);
+  if (nestsTooDeeply(document)) refuse("Dosya geçerli JSON veya YAML değil.");
   if (!isRecord(document)) refuse("Bir koleksiyon veya API tanımı seçin.");
   if (isProjectFile(document)) return projectResult(document);
   return convertDocument(document, context, conversions);

@@ -20,17 +20,23 @@ function firstNamedExample(examples: unknown, resolve: ReferenceResolver): unkno
   return isRecord(example) ? example.value : undefined;
 }
 
-function writtenMediaExample(media: Record<string, unknown>, reading: DescriptionReading): string {
+function writtenMediaExample(
+  media: Record<string, unknown>,
+  reading: DescriptionReading,
+  operation: string,
+): string {
   if (media.example !== undefined) return writtenJson(media.example);
   const named = firstNamedExample(media.examples, reading.resolve);
   if (named !== undefined) return writtenJson(named);
-  return reading.writeExample(media.schema);
+  return reading.writeExample(media.schema, operation);
 }
 
+// `operation` names the operation (its method and path) in a warning about its body.
 export function applyRequestBody(
   request: SavedRequest,
   requestBody: unknown,
   reading: DescriptionReading,
+  operation: string,
 ): void {
   const body = reading.resolve(requestBody).value;
   if (!isRecord(body) || !isRecord(body.content)) return;
@@ -41,6 +47,6 @@ export function applyRequestBody(
   }
   const media = body.content[name];
   request.bodyType = "json";
-  request.body = writtenMediaExample(isRecord(media) ? media : {}, reading);
+  request.body = writtenMediaExample(isRecord(media) ? media : {}, reading, operation);
   request.headers.push(newRow("Content-Type", name));
 }

@@ -1,52 +1,62 @@
 // Example values built from the schemas of an API description, for request bodies. A schema gives
 // its own example, default or first enum value, else a value of its type; objects and lists are
-// built from their parts down to a fixed depth. A reference that is already being built further
-// up the same branch is a cycle and gives null, and every example has a budget of nodes and
-// characters: a small schema whose parts refer back to each other would otherwise grow without
-// bound. An example over its budget is null as a whole.
+// built from their parts down to a fixed depth, so a schema whose parts refer back to it is built
+// again at every level until that depth. Every example has a budget of characters (its compact
+// JSON text) and of values: a small schema whose parts refer to each other would otherwise grow
+// beyond any size worth sending. An example over its budget is not built at all, and the warning
+// names the operation whose body it was.
 import type { WarningList } from "./importCollection";
 import type { ReferenceResolver } from "./openApiReferences";
 import { isRecord } from "./storedValues";
 
-export const exampleLimits = { depth: 5, nodes: 5_000, characters: 256 * 1024 };
+// Every value built takes at least two characters of the compact text with its separator, so
+// the value budget lets through whatever fits the character budget.
+export const exampleLimits = { depth: 5, characters: 1_000_000, values: 500_000 };
 
 class OverBudget extends Error {}
 
-interface Building {
-  resolve: ReferenceResolver;
-  warnings: WarningList;
-  branch: Set<string>;
-  nodes: number;
+interface Cost {
+  values: number;
   characters: number;
 }
 
-function spend(building: Building, nodes: number, characters: number): void {
-  building.nodes += nodes;
+interface Built extends Cost {
+  value: unknown;
+}
+
+// What one conversion builds examples with. A schema reached again at the same depth gives the
+// same example, so each is built once, by schema and depth, and reused with its cost: a schema
+// whose parts refer back to it many times over costs a few steps per level, not one per value of
+// its example, and a description whose operations all wrap it stays fast.
+interface Builder {
+  resolve: ReferenceResolver;
+  built: Map<object, Built[]>;
+}
+
+// One example being built: its builder and what it has spent so far.
+interface Building extends Cost {
+  builder: Builder;
+}
+
+function spend(building: Building, values: number, characters: number): void {
+  building.values += values;
   building.characters += characters;
-  if (building.nodes > exampleLimits.nodes || building.characters > exampleLimits.characters) {
+  if (building.values > exampleLimits.values || building.characters > exampleLimits.characters) {
     throw new OverBudget();
   }
 }
 
-// Charges a value the description gives as it is, one node and its compact written length at a
-// time, so a large or self-containing given value stops at the budget too.
-function spendGiven(building: Building, value: unknown): void {
-  if (Array.isArray(value)) {
-    spend(building, 1, 2);
-    for (const item of value) spendGiven(building, item);
-  } else if (isRecord(value)) {
-    spend(building, 1, 2);
-    for (const [key, item] of Object.entries(value)) {
-      spend(building, 0, key.length + 3);
-      spendGiven(building, item);
-    }
-  } else {
-    spend(building, 1, typeof value === "string" ? value.length + 2 : String(value).length);
-  }
-}
+// A list or mapping of `count` entries: its brackets and the commas between the entries.
+const spendContainer = (building: Building, count: number) =>
+  spend(building, 1, 2 + Math.max(count - 1, 0));
 
+const spendMemberName = (building: Building, name: string) =>
+  spend(building, 0, JSON.stringify(name).length + 1);
+
+// A value the description gives is taken as it is and charged its compact written length as a
+// whole; the document's nesting is bounded before any conversion, so it can be written.
 function given(building: Building, value: unknown): unknown {
-  spendGiven(building, value);
+  spend(building, 1, JSON.stringify(value)?.length ?? 4);
   return value;
 }
 
@@ -62,9 +72,10 @@ function setMember(target: Record<string, unknown>, name: string, value: unknown
 
 function objectExample(building: Building, properties: unknown, depth: number): unknown {
   const example: Record<string, unknown> = {};
-  if (!isRecord(properties)) return example;
-  for (const [name, property] of Object.entries(properties)) {
-    spend(building, 0, name.length + 3);
+  const entries = isRecord(properties) ? Object.entries(properties) : [];
+  spendContainer(building, entries.length);
+  for (const [name, property] of entries) {
+    spendMemberName(building, name);
     setMember(example, name, build(building, property, depth + 1));
   }
   return example;
@@ -75,47 +86,57 @@ function typedExample(building: Building, schema: Record<string, unknown>, depth
   if (schema.default !== undefined) return given(building, schema.default);
   if (Array.isArray(schema.enum) && schema.enum.length > 0) return given(building, schema.enum[0]);
   if (schema.type === "object" || isRecord(schema.properties)) {
-    spend(building, 1, 2);
     return objectExample(building, schema.properties, depth);
   }
   if (schema.type === "array") {
-    spend(building, 1, 2);
+    spendContainer(building, 1);
     return [build(building, schema.items ?? {}, depth + 1)];
   }
-  spend(building, 1, 5);
-  if (schema.type === "integer" || schema.type === "number") return 0;
-  if (schema.type === "boolean") return false;
-  return "";
+  if (schema.type === "integer" || schema.type === "number") return given(building, 0);
+  if (schema.type === "boolean") return given(building, false);
+  return given(building, "");
 }
 
+// References met again inside their own schema are built again, one level deeper each time: the
+// depth ends such a branch. Only a chain of references that comes back to itself before reaching
+// a schema is a cycle, which the resolver reports and reads as an empty schema.
 function build(building: Building, schema: unknown, depth: number): unknown {
   if (depth > exampleLimits.depth) return given(building, null);
-  const { value, references } = building.resolve(schema);
-  if (references.some((reference) => building.branch.has(reference))) {
-    building.warnings.add("Döngüsel $ref atlandı.");
-    return given(building, null);
+  const { value } = building.builder.resolve(schema);
+  if (!isRecord(value)) return typedExample(building, {}, depth);
+  const { built } = building.builder;
+  const earlier = built.get(value)?.[depth];
+  if (earlier !== undefined) {
+    spend(building, earlier.values, earlier.characters);
+    return earlier.value;
   }
-  for (const reference of references) building.branch.add(reference);
+  const before: Cost = { values: building.values, characters: building.characters };
+  const example = typedExample(building, value, depth);
+  const byDepth = built.get(value) ?? [];
+  byDepth[depth] = {
+    value: example,
+    values: building.values - before.values,
+    characters: building.characters - before.characters,
+  };
+  built.set(value, byDepth);
+  return example;
+}
+
+export type Example = { built: true; value: unknown } | { built: false };
+
+function buildExample(builder: Builder, schema: unknown): Example {
+  const building: Building = { builder, values: 0, characters: 0 };
   try {
-    return typedExample(building, isRecord(value) ? value : {}, depth);
-  } finally {
-    for (const reference of references) building.branch.delete(reference);
+    return { built: true, value: build(building, schema, 0) };
+  } catch (error) {
+    if (error instanceof OverBudget) return { built: false };
+    throw error;
   }
 }
 
-// The example of a schema, or null when it exceeds the budget.
-export function schemaExample(
-  schema: unknown,
-  resolve: ReferenceResolver,
-  warnings: WarningList,
-): unknown {
-  const building: Building = { resolve, warnings, branch: new Set(), nodes: 0, characters: 0 };
-  try {
-    return build(building, schema, 0);
-  } catch (error) {
-    if (error instanceof OverBudget) return null;
-    throw error;
-  }
+// The example of a schema, unless it exceeds the budget.
+export function schemaExample(schema: unknown, resolve: ReferenceResolver): Example {
+  return buildExample({ resolve, built: new Map() }, schema);
 }
 
 // An example as a request body is written: JSON with two-space indentation.
@@ -123,7 +144,9 @@ export function writtenJson(value: unknown): string {
   return JSON.stringify(value, null, 2) ?? "null";
 }
 
-export type ExampleWriter = (schema: unknown) => string;
+// The written example of a schema as the body of `operation` (its method and path, for the
+// warning), or the empty text with the warning when the example exceeds its budget.
+export type ExampleWriter = (schema: unknown, operation: string) => string;
 
 // What the parts of a conversion read a description with.
 export interface DescriptionReading {
@@ -139,22 +162,29 @@ function sharedKey(schema: unknown): unknown {
   return typeof schema.$ref === "string" ? schema.$ref : schema;
 }
 
+const overBudget = Symbol("over budget");
+
 // Writes the example of a schema, building each schema once: operations that share a schema by
 // the same reference, or the same schema object, get the text built the first time.
 export function createExampleWriter(
   resolve: ReferenceResolver,
   warnings: WarningList,
 ): ExampleWriter {
-  const written = new Map<unknown, string>();
-  const write = (schema: unknown) => writtenJson(schemaExample(schema, resolve, warnings));
-  return (schema) => {
+  const builder: Builder = { resolve, built: new Map() };
+  const written = new Map<unknown, string | typeof overBudget>();
+  const write = (schema: unknown) => {
+    const example = buildExample(builder, schema);
+    return example.built ? writtenJson(example.value) : overBudget;
+  };
+  return (schema, operation) => {
     const key = sharedKey(schema);
-    if (key === undefined) return write(schema);
-    let text = written.get(key);
+    let text = key === undefined ? undefined : written.get(key);
     if (text === undefined) {
       text = write(schema);
-      written.set(key, text);
+      if (key !== undefined) written.set(key, text);
     }
-    return text;
+    if (text !== overBudget) return text;
+    warnings.add("{0} gövdesi otomatik oluşturulmadı.", [operation]);
+    return "";
   };
 }

@@ -29,10 +29,13 @@ interface Conversion {
 
 type Mapping = Record<string, unknown>;
 
+const operationName = (method: string, path: string) =>
+  translate("{0} {1}", [method.toUpperCase(), path]);
+
 function requestName(operation: Mapping, method: string, path: string): string {
   if (isPresent(operation.summary)) return asText(operation.summary);
   if (isPresent(operation.operationId)) return asText(operation.operationId);
-  return translate("{0} {1}", [method.toUpperCase(), path]);
+  return operationName(method, path);
 }
 
 function folderName(operation: Mapping): string {
@@ -88,12 +91,13 @@ function operationRequest(
     collection: context.collection,
     variableNames: conversion.variableNames,
     reading,
+    operation: operationName(method, path),
   };
   const parameterLists = [item.parameters, operation.parameters];
   for (const parameter of mergeParameters(parameterLists, reading.resolve)) {
     applyParameter(target, parameter);
   }
-  applyRequestBody(request, operation.requestBody, reading);
+  applyRequestBody(request, operation.requestBody, reading, target.operation);
   reportSecurity(operation, conversion);
   return request;
 }

@@ -13,6 +13,8 @@ export interface ParameterTarget {
   // Names of the collection's variables, kept beside it so each lookup is immediate.
   variableNames: Set<string>;
   reading: DescriptionReading;
+  // The operation's method and path, to name it in a warning about its body.
+  operation: string;
 }
 
 type Parameter = Record<string, unknown>;
@@ -63,7 +65,7 @@ export function applyParameter(target: ParameterTarget, parameter: Parameter): v
       break;
     case "body":
       request.bodyType = "json";
-      request.body = writeExample(parameter.schema);
+      request.body = writeExample(parameter.schema, target.operation);
       break;
     case "formData":
       warnings.add("Swagger formData parametreleri aktarılmadı.");

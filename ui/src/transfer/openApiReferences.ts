@@ -7,8 +7,6 @@ import { isRecord } from "./storedValues";
 
 export interface Resolved {
   value: unknown;
-  // The references followed to reach the value, in order.
-  references: string[];
 }
 
 export type ReferenceResolver = (value: unknown) => Resolved;
@@ -49,20 +47,21 @@ export function createReferenceResolver(
   };
   return (start) => {
     let value = start;
+    // The references followed so far in this chain.
     const references: string[] = [];
     while (hasReference(value)) {
       const reference = value.$ref;
       if (typeof reference !== "string" || !reference.startsWith("#/")) {
         warnings.add("Harici $ref referansları yüklenmedi.");
-        return { value: {}, references };
+        return { value: {} };
       }
       if (references.includes(reference)) {
         warnings.add("Döngüsel $ref atlandı.");
-        return { value: {}, references };
+        return { value: {} };
       }
       references.push(reference);
       value = target(reference);
     }
-    return { value, references };
+    return { value };
   };
 }

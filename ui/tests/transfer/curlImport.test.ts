@@ -259,6 +259,13 @@ describe("shell words", () => {
     ["double-quote escapes", `curl -d "q\\"\\\\\\$\\n" ${url}`, { body: 'q"\\$\\n' }],
     ["a command over several plain lines", `curl\n  -X POST\n  ${url}`, { method: "POST", url }],
     ["leading blanks", `  \n curl ${url}`, { url }],
+    ["a backslash and line break in double quotes", `curl -d "a\\\nb" ${url}`, { body: "a\\\nb" }],
+    ["a backslash and line break in single quotes", `curl -d 'a\\\nb' ${url}`, { body: "a\\\nb" }],
+    [
+      "an escaped backslash before a line break",
+      `curl ${url}/a\\\\\n -L`,
+      { url: `${url}/a\\`, followRedirects: true },
+    ],
   ])("%s", (_, command, expected) => {
     expect(requestOf(command)).toMatchObject(expected);
   });
@@ -285,6 +292,11 @@ describe("refusals", () => {
     ["an unquoted hash", `curl ${url}#top`, chaining],
     ["an unquoted star", `curl ${url}/*`, chaining],
     ["line continuations", `curl \\\n  -X POST \\\n  ${url}`, "Tanınmayan cURL öğesi: "],
+    ["a continuation right after a word", `curl ${url}\\\n  -X POST`, "Tanınmayan cURL öğesi: "],
+    ["a continuation right after a quote", `curl -H 'A: b'\\\n ${url}`, "Tanınmayan cURL öğesi: "],
+    ["a continuation before CR LF", `curl ${url} \\\r\n -L`, "Tanınmayan cURL öğesi: "],
+    ["a continuation after a word before CR LF", `curl ${url}\\\r\n-L`, "Tanınmayan cURL öğesi: "],
+    ["a continuation after ANSI-C quotes", `curl -d $'a' ${url}\\\n`, "Tanınmayan cURL öğesi: "],
     ["-s", `curl -s ${url}`, unsupported("-s")],
     ["-k", `curl -k ${url}`, unsupported("-k")],
     ["-v", `curl -v ${url}`, unsupported("-v")],

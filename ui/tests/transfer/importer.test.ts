@@ -7,7 +7,10 @@ import {
   startingName,
   WarningList,
 } from "../../src/transfer/importCollection";
+import { convertHar } from "../../src/transfer/harImport";
 import { createImporter, type DocumentConversions } from "../../src/transfer/importer";
+import { convertApiDescription } from "../../src/transfer/openApiImport";
+import { convertPostmanCollection } from "../../src/transfer/postmanImport";
 import { outcome } from "../outcome";
 
 beforeEach(() => setInterfaceLanguage("tr"));
@@ -151,6 +154,71 @@ describe("recognition", () => {
     ["a HAR log that is a list", json({ log: [] }), unsupported],
   ])("refuses %s", (_, text, message) => {
     expect(outcome(() => createImporter(fakeConversions())(text))).toBe(message);
+  });
+});
+
+describe("nesting", () => {
+  // A list nested `levels` deep, as JSON or YAML flow text.
+  const nested = (levels: number) => "[".repeat(levels) + "]".repeat(levels);
+  const deep = nested(5000);
+  // 150 levels under an anchor, used inside another 150: 300 levels of 301 characters.
+  const aliased = `a: &a ${nested(150)}\nb: ${"[".repeat(150)}*a${"]".repeat(150)}\n`;
+  const realImporter = createImporter({
+    postman: convertPostmanCollection,
+    apiDescription: convertApiDescription,
+    har: convertHar,
+  });
+  const body = (example: string) =>
+    `{"openapi":"3.0.0","paths":{"/a":{"post":{"requestBody":{"content":{"application/json":{"example":${example}}}}}}}}`;
+
+  it.each<[string, string, string]>([
+    ["an OpenAPI example nested 5,000 levels", body(deep), unreadable],
+    [
+      "an OpenAPI schema example nested 5,000 levels",
+      `{"openapi":"3.0.0","paths":{"/a":{"post":{"requestBody":{"content":{"application/json":{"schema":{"example":${deep}}}}}}}}}`,
+      unreadable,
+    ],
+    [
+      "an OpenAPI parameter example nested 5,000 levels",
+      `{"openapi":"3.0.0","paths":{"/a":{"get":{"parameters":[{"in":"query","name":"q","example":${deep}}]}}}}`,
+      unreadable,
+    ],
+    ["a Postman name nested 5,000 levels", `{"info":{"name":${deep}},"item":[]}`, unreadable],
+    [
+      "a Postman header nested 5,000 levels",
+      `{"info":{},"item":[{"request":{"url":"https://h","header":[{"key":"a","value":${deep}}]}}]}`,
+      unreadable,
+    ],
+    [
+      "a HAR body nested 5,000 levels",
+      `{"log":{"entries":[{"request":{"url":"https://h","method":"GET","postData":{"text":${deep}}}}]}}`,
+      unreadable,
+    ],
+    [
+      "a project request member nested 5,000 levels",
+      json({
+        format: "tolvane-collection",
+        version: 1,
+        collection: {
+          variables: [],
+          requests: [{ url: "", method: "GET", bodyType: "none", headers: [], query: [] }],
+        },
+      }).replace('"query":[]', `"query":[],"extra":${deep}`),
+      unreadable,
+    ],
+    ["YAML nested 5,000 levels", `openapi: 3.0.0\nx: ${deep}\n`, unreadable],
+    ["YAML nested 300 levels through an alias", `openapi: 3.0.0\n${aliased}`, unreadable],
+    ["an example nested 249 levels, the document 256", body(nested(249)), "ok"],
+  ])("%s", (_, text, expected) => {
+    expect(outcome(() => realImporter(text, "deep.json"))).toBe(expected);
+  });
+
+  it.each<[number, string]>([
+    [256, "ok"],
+    [257, unreadable],
+  ])("takes a document of %i levels: %s", (levels, expected) => {
+    const text = json({ info: {}, item: [] }).replace("[]", `[${nested(levels - 2)}]`);
+    expect(outcome(() => createImporter(fakeConversions())(text))).toBe(expected);
   });
 });
 

@@ -9,12 +9,14 @@ beforeEach(() => setInterfaceLanguage("tr"));
 const cycleWarning = "Döngüsel $ref atlandı.";
 const externalWarning = "Harici $ref referansları yüklenmedi.";
 
+const overBudget = Symbol("over budget");
+
 // The example of `schema` read against a document whose schemas are `schemas`, and the warnings.
 function example(schema: unknown, schemas: Record<string, unknown> = {}) {
   const warnings = new WarningList();
   const document = { components: { schemas } };
-  const value = schemaExample(schema, createReferenceResolver(document, warnings), warnings);
-  return { value, warnings: warnings.list() };
+  const built = schemaExample(schema, createReferenceResolver(document, warnings));
+  return { value: built.built ? built.value : overBudget, warnings: warnings.list() };
 }
 
 const ref = (name: string) => ({ $ref: `#/components/schemas/${name}` });
@@ -71,7 +73,7 @@ describe("example values of schemas", () => {
   });
 });
 
-describe("depth, cycles and budget", () => {
+describe("depth and cycles", () => {
   // Seven nested objects, none referring back: below depth 5 every value is null.
   const nested = (levels: number): unknown =>
     levels === 0 ? { type: "string" } : { properties: { inner: nested(levels - 1) } };
@@ -82,30 +84,42 @@ describe("depth, cycles and budget", () => {
     });
   });
 
+  // The linked list built from depth `depth` down: its last node's members are below depth 5.
+  const nodes = (depth: number): unknown =>
+    depth === 5 ? { value: null, next: null } : { value: 0, next: nodes(depth + 1) };
+
   it.each<[string, unknown, Record<string, unknown>, unknown]>([
     [
       "a schema whose property refers back to it",
       ref("Node"),
       { Node: { properties: { value: { type: "integer" }, next: ref("Node") } } },
-      { value: 0, next: null },
-    ],
-    [
-      "two schemas that refer to each other",
-      ref("A"),
-      {
-        A: { properties: { b: ref("B") } },
-        B: { properties: { a: ref("A"), n: { type: "boolean" } } },
-      },
-      { b: { a: null, n: false } },
+      nodes(0),
     ],
     [
       "a list whose items refer back",
       ref("Tree"),
       { Tree: { properties: { children: { type: "array", items: ref("Tree") } } } },
-      { children: [null] },
+      { children: [{ children: [{ children: [null] }] }] },
     ],
-  ])("%s is a cycle: null in its place and the warning", (_, schema, schemas, expected) => {
-    expect(example(schema, schemas)).toEqual({ value: expected, warnings: [cycleWarning] });
+    [
+      "a property reaching the schema through a chain of references",
+      ref("A"),
+      { A: { properties: { a: ref("Alias") } }, Alias: ref("A") },
+      { a: { a: { a: { a: { a: { a: null } } } } } },
+    ],
+  ])("%s is built again to depth 5, without a warning", (_, schema, schemas, expected) => {
+    expect(example(schema, schemas)).toEqual({ value: expected, warnings: [] });
+  });
+
+  it("builds two schemas that refer to each other in turn to depth 5", () => {
+    const schemas = {
+      A: { properties: { b: ref("B") } },
+      B: { properties: { a: ref("A"), n: { type: "boolean" } } },
+    };
+    expect(example(ref("A"), schemas)).toEqual({
+      value: { b: { a: { b: { a: { b: { a: null, n: null } }, n: false } }, n: false } },
+      warnings: [],
+    });
   });
 
   it("builds a schema used twice side by side both times", () => {
@@ -116,10 +130,21 @@ describe("depth, cycles and budget", () => {
     expect(example(ref("Pair"), schemas)).toEqual({ value: { left: 0, right: 0 }, warnings: [] });
   });
 
-  it("reads a reference chain that comes back to itself as an empty schema", () => {
-    const schemas = { A: ref("B"), B: ref("A") };
-    expect(example(ref("A"), schemas)).toEqual({ value: "", warnings: [cycleWarning] });
-  });
+  it.each<[string, unknown, Record<string, unknown>, unknown]>([
+    ["two references to each other", ref("A"), { A: ref("B"), B: ref("A") }, ""],
+    ["a reference to itself", ref("A"), { A: ref("A") }, ""],
+    [
+      "a chain met on the way to a property",
+      { properties: { loop: ref("L1"), ok: { type: "integer" } } },
+      { L1: ref("L2"), L2: ref("L1") },
+      { loop: "", ok: 0 },
+    ],
+  ])(
+    "reads a reference chain that comes back to itself as an empty schema: %s",
+    (_, schema, schemas, expected) => {
+      expect(example(schema, schemas)).toEqual({ value: expected, warnings: [cycleWarning] });
+    },
+  );
 
   it("reads an external reference as an empty schema", () => {
     expect(example({ $ref: "other.yaml#/Pet" })).toEqual({
@@ -127,19 +152,44 @@ describe("depth, cycles and budget", () => {
       warnings: [externalWarning],
     });
   });
+});
 
-  it("ends at once on a small schema with many properties referring back to it", () => {
-    const properties = Object.fromEntries(
-      Array.from({ length: 40 }, (_, i) => [`p${i}`, ref("Wide")]),
-    );
-    const start = performance.now();
-    const { value } = example(ref("Wide"), { Wide: { properties } });
-    expect(Object.values(value as object)).toEqual(Array(40).fill(null));
-    expect(performance.now() - start).toBeLessThan(1000);
+describe("the budget of an example", () => {
+  const limit = 1_000_000;
+
+  // Schemas whose examples take `n` characters of compact JSON, each built in its own way.
+  const shapes: [string, (characters: number) => unknown][] = [
+    ["a given text", (n) => ({ example: "x".repeat(n - 2) })],
+    [
+      "a list built of a given text",
+      (n) => ({ type: "array", items: { example: "y".repeat(n - 4) } }),
+    ],
+    [
+      "an object built of a named member",
+      (n) => ({ properties: { ab: { example: "z".repeat(n - 9) } } }),
+    ],
+    [
+      "a given list of many small values",
+      (n) => {
+        const first = n % 2 === 0 ? 10 : 1;
+        return { example: [first, ...Array((n - 2 - String(first).length) / 2).fill(0)] };
+      },
+    ],
+  ];
+
+  it.each(shapes)("keeps %s of exactly 1,000,000 characters", (_, shape) => {
+    const { value } = example(shape(limit));
+    expect(value).not.toBe(overBudget);
+    expect(JSON.stringify(value)).toHaveLength(limit);
+  });
+
+  it.each(shapes)("refuses %s of one character more", (_, shape) => {
+    expect(JSON.stringify(example(shape(limit - 1)).value)).toHaveLength(limit - 1);
+    expect(example(shape(limit + 1)).value).toBe(overBudget);
   });
 
   // Five levels of `width` properties, each level a different schema: no cycle, but width^4
-  // leaves of a few characters each, far below the character budget.
+  // leaves.
   const fanOut = (width: number) =>
     Object.fromEntries(
       Array.from({ length: 5 }, (_, level) => [
@@ -154,21 +204,31 @@ describe("depth, cycles and budget", () => {
       ]),
     );
 
+  it("keeps a large example within the budget whole", () => {
+    const value = example(ref("L0"), fanOut(16)).value as Record<string, unknown>;
+    expect(Object.keys(value)).toHaveLength(16);
+    expect(JSON.stringify(value).match(/:0/g)).toHaveLength(65_536);
+  });
+
   it.each<[string, unknown, Record<string, unknown>]>([
-    ["of 7,381 nodes", ref("L0"), fanOut(9)],
-    ["a given example over 256 KB", { properties: { text: { example: "x".repeat(262_144) } } }, {}],
+    [
+      "a schema of 40 properties each referring back to it",
+      ref("Wide"),
+      {
+        Wide: {
+          properties: Object.fromEntries(
+            Array.from({ length: 40 }, (_, i) => [`p${i}`, ref("Wide")]),
+          ),
+        },
+      },
+    ],
+    ["a fan-out of 30^4 leaves", ref("L0"), fanOut(30)],
     [
       "a given example within the budget used often enough to pass it",
       { type: "array", items: { properties: { a: ref("Big"), b: ref("Big") } } },
-      { Big: { example: "y".repeat(140_000) } },
+      { Big: { example: "y".repeat(600_000) } },
     ],
-  ])("an example %s is null as a whole", (_, schema, schemas) => {
-    expect(example(schema, schemas).value).toBeNull();
-  });
-
-  it("keeps an example of 4,681 nodes, just within the budget", () => {
-    const value = example(ref("L0"), fanOut(8)).value as Record<string, unknown>;
-    expect(Object.keys(value)).toHaveLength(8);
-    expect(JSON.stringify(value).match(/:0/g)).toHaveLength(4096);
+  ])("is exceeded by %s", (_, schema, schemas) => {
+    expect(example(schema, schemas)).toEqual({ value: overBudget, warnings: [] });
   });
 });

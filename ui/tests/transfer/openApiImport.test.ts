@@ -450,10 +450,16 @@ describe("request bodies", () => {
     ],
     ["a media type without anything", { "application/json": {} }, {}, json('""')],
     [
-      "a schema over the budget",
-      { "application/json": { schema: { example: "z".repeat(300_000) } } },
+      "a schema example of 320 KB",
+      { "application/json": { schema: { example: "z".repeat(320_000) } } },
       {},
-      json("null"),
+      json(`"${"z".repeat(320_000)}"`),
+    ],
+    [
+      "a schema over the budget",
+      { "application/json": { schema: { example: "z".repeat(1_000_000) } } },
+      {},
+      { ...json(""), warnings: ["POST /a gövdesi otomatik oluşturulmadı."] },
     ],
     [
       "an XML body only",
@@ -528,6 +534,58 @@ describe("request bodies", () => {
     expect(performance.now() - start).toBeLessThan(5000);
     expect(requests[4999].body).toBe(requests[0].body);
     expect(requests[0].body.length).toBeGreaterThan(100_000);
+  });
+
+  it("reports a Swagger body parameter over the budget by its operation, in English too", () => {
+    setInterfaceLanguage("en");
+    const schemas = {
+      Big: { example: "b".repeat(600_000) },
+      Pair: {
+        properties: { left: { $ref: "#/definitions/Big" }, right: { $ref: "#/definitions/Big" } },
+      },
+    };
+    const operation = (schema: unknown) => ({
+      post: { parameters: [{ in: "body", name: "pair", schema }] },
+    });
+    const result = importJson({
+      swagger: "2.0",
+      host: "h",
+      definitions: schemas,
+      paths: {
+        "/pairs/{id}": operation({ $ref: "#/definitions/Pair" }),
+        "/big": operation({ $ref: "#/definitions/Big" }),
+        "/more-pairs": operation({ $ref: "#/definitions/Pair" }),
+      },
+    });
+    expect(result.collection.requests.map((request) => request.body.length)).toEqual([
+      0, 600_002, 0,
+    ]);
+    expect(result.warnings).toEqual([
+      "The POST /pairs/{id} body was not generated automatically.",
+      "The POST /more-pairs body was not generated automatically.",
+      "Review schema-generated examples before sending. Advanced serialization rules are not applied.",
+    ]);
+  });
+
+  it("reports each of 2,000 operations whose own schema wraps a wide recursive one", () => {
+    // Forty members each referring back: 40^5 values at depth 5, far over the budget, and each
+    // operation's wrapper is a schema of its own.
+    const wide = Object.fromEntries(
+      Array.from({ length: 40 }, (_, i) => [`p${i}`, { $ref: "#/components/schemas/Wide" }]),
+    );
+    const wrapper = { properties: { wide: { $ref: "#/components/schemas/Wide" } } };
+    const paths = Object.fromEntries(
+      Array.from({ length: 2000 }, (_, i) => [
+        `/r${i}`,
+        { post: { requestBody: { content: { "application/json": { schema: { ...wrapper } } } } } },
+      ]),
+    );
+    const result = importJson(
+      openApi(paths, { components: { schemas: { Wide: { properties: wide } } } }),
+    );
+    expect(result.collection.requests.every((request) => request.body === "")).toBe(true);
+    expect(result.warnings).toHaveLength(2001);
+    expect(result.warnings[1999]).toBe("POST /r1999 gövdesi otomatik oluşturulmadı.");
   });
 
   it("names the body media type in English too", () => {

@@ -51,17 +51,6 @@ const sources: Source[] = [
   ...readdirSync(kubernetes).map((file) => ({ name: file, path: join(kubernetes, file) })),
 ];
 
-// Files whose schemas refer back to themselves on the way to an example body.
-const withCycles = new Set([
-  "2.0/schema-circular.json",
-  "3.0/circular-paths.json",
-  "3.0/circular-request-bodies.json",
-  "3.0/schema-circular.json",
-  "3.0/schema-types.json",
-  "3.1/schema-types.json",
-  ...readdirSync(kubernetes),
-]);
-
 // Operations whose method the YAML twin writes differently from the JSON file, by address.
 const twinMethodDifferences: Record<string, string[]> = {
   "3.1/parameters-style.json": [
@@ -78,16 +67,41 @@ const read = (path: string) =>
 // The parsed file read loosely: any member may be missing.
 type Json = Record<string, any>;
 
-// A local reference followed through the parsed file, a few steps at most.
-function local(document: Json, value: Json | undefined): Json {
-  for (let step = 0; step < 8 && typeof value?.$ref === "string"; step++) {
-    const names = (value.$ref as string).slice(2).split("/");
-    value = names.reduce<Json | undefined>(
+// What a local reference points at in the parsed file.
+const pointed = (document: Json, reference: string): Json | undefined =>
+  reference
+    .slice(2)
+    .split("/")
+    .reduce<Json | undefined>(
       (at, name) => at?.[name.replaceAll("~1", "/").replaceAll("~0", "~")],
       document,
     );
+
+// A local reference followed through the parsed file, a few steps at most.
+function local(document: Json, value: Json | undefined): Json {
+  for (let step = 0; step < 8 && typeof value?.$ref === "string"; step++) {
+    value = pointed(document, value.$ref);
   }
   return value ?? {};
+}
+
+// Whether a chain of references somewhere in the file comes back to itself before reaching a
+// value that is no reference.
+function hasReferenceLoop(document: Json): boolean {
+  const target = (reference: string) =>
+    reference.startsWith("#/") ? pointed(document, reference) : undefined;
+  const values: unknown[] = [document];
+  while (values.length > 0) {
+    const value = values.pop();
+    if (value === null || typeof value !== "object") continue;
+    for (const member of Object.values(value)) values.push(member);
+    const chain = new Set<unknown>();
+    for (let at = value as Json | undefined; typeof at?.$ref === "string"; at = target(at.$ref)) {
+      if (chain.has(at.$ref)) return true;
+      chain.add(at.$ref);
+    }
+  }
+  return false;
 }
 
 const methods = ["get", "post", "put", "patch", "delete", "head", "options", "trace"];
@@ -99,7 +113,7 @@ interface Expected {
   warnings: string[];
 }
 
-function expected(name: string, document: Json): Expected {
+function expected(document: Json): Expected {
   const folders = new Set<string>();
   const warnings = new Set([closingWarning]);
   let requests = 0;
@@ -108,7 +122,7 @@ function expected(name: string, document: Json): Expected {
     ? String(server.url).replace(/\{(\w+)\}/g, (_, name) => server.variables?.[name]?.default)
     : document.host && `https://${document.host}`;
   if (!complete(base)) warnings.add(serverWarning);
-  if (withCycles.has(name)) warnings.add(cycleWarning);
+  if (hasReferenceLoop(document)) warnings.add(cycleWarning);
   for (const pathItem of Object.values(document.paths ?? {})) {
     const item = local(document, pathItem as Json);
     for (const operation of methods.map((method) => item[method]).filter(Boolean)) {
@@ -146,7 +160,7 @@ describe.each(sources)("$name", (source) => {
     const text = read(source.path);
     const result = outcome(text, source.name);
     results.set(source.name, result);
-    const want = expected(source.name, JSON.parse(text));
+    const want = expected(JSON.parse(text));
     if (want.requests === 0) {
       expect(result).toBe("Dosyada aktarılabilir HTTP isteği bulunamadı.");
       return;
@@ -174,6 +188,26 @@ describe.each(sources)("$name", (source) => {
       });
     }
     expect(withoutIds(fromYaml)).toBe(withoutIds(fromJson));
+  });
+});
+
+describe("recursive schemas of a real description", () => {
+  it("are built again at every level down to depth 5, without the cycle warning", () => {
+    const name = "3.0/circular-request-bodies.json";
+    const result = importDescription(
+      read(join(examples, "3.0/json/circular-request-bodies.json")),
+      name,
+    );
+    const bodyOf = (path: string) =>
+      JSON.parse(result.collection.requests.find((r) => r.url === `{{base_url}}${path}`)!.body);
+    // Person → Company → Person …: members of a level below 5 are null.
+    const person = (depth: number): unknown =>
+      depth > 5 ? null : { name: depth > 4 ? null : "", employer: company(depth + 1) };
+    const company = (depth: number): unknown =>
+      depth > 5 ? null : { name: depth > 4 ? null : "", ceo: person(depth + 1) };
+    expect(bodyOf("/indirect")).toEqual(person(0));
+    expect(JSON.stringify(bodyOf("/direct"))).toMatch(/"parent":\{"id":"","name":"","parent":\{/);
+    expect(result.warnings).not.toContain(cycleWarning);
   });
 });
 

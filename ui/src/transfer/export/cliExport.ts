@@ -1,13 +1,16 @@
 // The command-line document of one flow: exactly the collections, requests and variables it needs,
 // every collection passed through the collection export, and no secret: authentication values and
-// keychain-held values become variables holding the marker, for the user to fill in the file.
+// keychain-held values become variables holding the marker, for the user to fill in the file, and
+// the flow's own texts are masked with the known secrets of every exported collection.
 import type { SecretReader } from "../../core/secrets";
 import type { Collection, Workspace } from "../../core/workspace";
 import type { Flow } from "../../flows/flowModel";
 import { checkFlowRunnable } from "../../flows/flowValidation";
 import { prepareCliCollection, type ReferenceCounter } from "./cliCollection";
 import { maskCollection } from "./collectionExport";
+import { createMaskers, knownSecrets, type Maskers } from "./knownSecrets";
 import { namedCollections, withStoredCredentials } from "./storedCredentials";
+import { maskName } from "./urlMasking";
 
 export interface CliFlowDocument {
   version: 1;
@@ -18,13 +21,15 @@ export interface CliFlowDocument {
 
 export const cliExportFileName = "tolvane-flow.json";
 
-// Old collection id to its new id, and per old collection its old request ids to the new ones.
-interface IdChanges {
+// Old collection id to its new id, and per old collection its old request ids to the new ones;
+// and the known secrets of the exported collections.
+interface ExportState {
   collections: Map<string, string>;
   requests: Map<string, Map<string, string>>;
+  secrets: string[];
 }
 
-function exportedCollections(workspace: Workspace, flow: Flow, ids: IdChanges): Collection[] {
+function exportedCollections(workspace: Workspace, flow: Flow, state: ExportState): Collection[] {
   const counter: ReferenceCounter = { value: 0 };
   return namedCollections(workspace, flow).map((collection) => {
     const requestIds = new Set(
@@ -37,8 +42,9 @@ function exportedCollections(workspace: Workspace, flow: Flow, ids: IdChanges): 
       counter,
     );
     const exported = maskCollection(prepared, removedSecrets);
-    ids.collections.set(collection.id, exported.id);
-    ids.requests.set(
+    state.secrets.push(...knownSecrets(prepared, removedSecrets));
+    state.collections.set(collection.id, exported.id);
+    state.requests.set(
       collection.id,
       new Map(prepared.requests.map((request, i) => [request.id, exported.requests[i].id])),
     );
@@ -46,20 +52,34 @@ function exportedCollections(workspace: Workspace, flow: Flow, ids: IdChanges): 
   });
 }
 
+// The description and the tests' expected values are masked as any text of a collection; step
+// and test names as request names, which often hold an address.
+function maskFlowTexts(flow: Flow, maskers: Maskers): void {
+  flow.description = maskers.text(flow.description);
+  for (const step of flow.steps) {
+    step.name = maskName(step.name, maskers.url);
+    for (const assertion of step.assertions) {
+      assertion.name = maskName(assertion.name, maskers.url);
+      assertion.expected = maskers.text(assertion.expected);
+    }
+  }
+}
+
 // Steps point at the new ids (an id without a new counterpart stays); environments are kept for
 // exported collections only, under their new ids.
-function exportedFlow(flow: Flow, ids: IdChanges): Flow {
+function exportedFlow(flow: Flow, state: ExportState): Flow {
   const copy: Flow = structuredClone(flow);
   copy.variableScope = "run";
   for (const step of copy.steps) {
-    const requests = ids.requests.get(step.collectionId);
+    const requests = state.requests.get(step.collectionId);
     step.requestId = requests?.get(step.requestId) ?? step.requestId;
-    step.collectionId = ids.collections.get(step.collectionId) ?? step.collectionId;
+    step.collectionId = state.collections.get(step.collectionId) ?? step.collectionId;
   }
+  maskFlowTexts(copy, createMaskers(state.secrets));
   if (flow.environments !== undefined) {
     const environments: Record<string, string> = {};
     for (const [oldId, environmentId] of Object.entries(flow.environments)) {
-      const newId = ids.collections.get(oldId);
+      const newId = state.collections.get(oldId);
       if (newId !== undefined) environments[newId] = environmentId;
     }
     copy.environments = environments;
@@ -77,13 +97,13 @@ export async function exportFlowForCli(
 ): Promise<string> {
   const source = readSecret ? await withStoredCredentials(workspace, flow, readSecret) : workspace;
   checkFlowRunnable(flow, source);
-  const ids: IdChanges = { collections: new Map(), requests: new Map() };
-  const collections = exportedCollections(source, flow, ids);
+  const state: ExportState = { collections: new Map(), requests: new Map(), secrets: [] };
+  const collections = exportedCollections(source, flow, state);
   const document: CliFlowDocument = {
     version: 1,
     activeId: collections[0]?.requests[0]?.id ?? "",
     collections,
-    flows: [exportedFlow(flow, ids)],
+    flows: [exportedFlow(flow, state)],
   };
   return JSON.stringify(document, null, 2);
 }

@@ -15,8 +15,8 @@ import {
 import { redactionMarker } from "../../request/assembly";
 import type { DynamicValue } from "../../request/dynamicValue";
 import { maskBody } from "./bodyMasking";
-import { knownSecrets, secretForms } from "./knownSecrets";
-import { createMasker, type Masker } from "./secretFinder";
+import { createMaskers, knownSecrets, type Maskers } from "./knownSecrets";
+import type { Masker } from "./secretFinder";
 import { isSecretName, isTemplateValue } from "./secretNames";
 import { maskName, maskUrl } from "./urlMasking";
 
@@ -86,13 +86,14 @@ function maskPart(part: UploadRow, mask: Masker): UploadRow {
   return copy;
 }
 
-function maskRequest(request: SavedRequest, mask: Masker): SavedRequest {
+function maskRequest(request: SavedRequest, maskers: Maskers): SavedRequest {
+  const mask = maskers.text;
   const copy: SavedRequest = maskBody(
     {
       ...request,
       id: newId(),
-      name: maskName(request.name, mask),
-      url: maskUrl(request.url, mask),
+      name: maskName(request.name, maskers.url),
+      url: maskUrl(request.url, maskers.url),
       headers: maskRows(request.headers, mask),
       query: maskRows(request.query, mask),
     },
@@ -129,12 +130,13 @@ export function maskCollection(
   collection: Collection,
   removedSecrets: readonly string[] = [],
 ): Collection {
-  const mask = createMasker(knownSecrets(collection, removedSecrets).flatMap(secretForms));
+  const maskers = createMaskers(knownSecrets(collection, removedSecrets));
+  const mask = maskers.text;
   const copy: Collection = {
     ...collection,
     id: newId(),
     variables: maskRows(collection.variables, mask),
-    requests: collection.requests.map((request) => maskRequest(request, mask)),
+    requests: collection.requests.map((request) => maskRequest(request, maskers)),
   };
   if (collection.auth !== undefined) copy.auth = maskAuth(collection.auth);
   if (collection.environments !== undefined) {

@@ -2,16 +2,18 @@
 //
 // The masking rule: a known secret is replaced wherever it occurs (URLs, names, bodies, headers,
 // dynamic values) except
-//   - a value shorter than `minimumSharedLength` characters, and
+//   - a value of one or two characters, and
 //   - the user name of basic authentication,
 // which are masked in their own field only (the row, authentication field or dynamic value key
-// that holds them). Short values and user names are common words and numbers: masking "8" or
-// "admin" everywhere would turn port 8080 or the path /admin/users into markers. A template value
-// (one naming a variable) is never a secret and is not masked anywhere.
+// that holds them). Such values are digits and common words: masking "8" or "admin" everywhere
+// would turn port 8080 or the path /admin/users into markers. A template value (one naming a
+// variable) is never a secret and is not masked anywhere.
 import type { Auth, Collection, KeyValueRow, SavedRequest } from "../../core/workspace";
+import { createMasker, type Masker } from "./secretFinder";
 import { isSecretName, isTemplateValue } from "./secretNames";
+import { urlForms } from "./urlForms";
 
-export const minimumSharedLength = 4;
+export const minimumSharedLength = 3;
 
 // A secret is also masked in the forms a URL, a form body or a JSON text would give it.
 export function secretForms(secret: string): string[] {
@@ -22,6 +24,21 @@ export function secretForms(secret: string): string[] {
     JSON.stringify(secret).slice(1, -1),
   ];
   return [...new Set(forms)];
+}
+
+// The maskers of one export: `text` for any text, `url` also for the forms a URL parser gives a
+// secret, for URLs and the names that often hold one.
+export interface Maskers {
+  text: Masker;
+  url: Masker;
+}
+
+export function createMaskers(secrets: readonly string[]): Maskers {
+  const forms = secrets.flatMap(secretForms);
+  return {
+    text: createMasker(forms),
+    url: createMasker([...forms, ...secrets.flatMap(urlForms)]),
+  };
 }
 
 const sharedSecret = (value: string | undefined): value is string =>

@@ -1,10 +1,15 @@
 // Replaces every occurrence of a set of texts by the redaction marker in one pass over the text
 // (an Aho–Corasick automaton over UTF-16 code units), so a thousand known secrets cost little more
 // than one. Overlapping occurrences are covered by a single marker: replacing secrets one after
-// another would leave the uncovered part of the second one in clear.
+// another would leave the uncovered part of the second one in clear. A marker already in the text,
+// plain or percent-encoded, is left whole: a short secret such as "end" must not cut into it.
 import { redactionMarker } from "../../request/assembly";
 
 export type Masker = (text: string) => string;
+
+const markerWord = "gizlendi";
+// The marker as it stands in a text and as a URL or form body carries it; the split keeps it.
+const markerForms = new RegExp(`(${redactionMarker}|${encodeURIComponent(redactionMarker)})`, "i");
 
 interface Automaton {
   next: Map<number, number>[];
@@ -84,7 +89,7 @@ export function createMasker(secrets: Iterable<string>): Masker {
   }
   if (count === 0) return (text) => text;
   linkFailures(automaton);
-  return (text) => {
+  const maskPiece = (text: string) => {
     const ranges = coveredRanges(automaton, text);
     if (ranges.length === 0) return text;
     const pieces: string[] = [];
@@ -95,5 +100,13 @@ export function createMasker(secrets: Iterable<string>): Masker {
     }
     pieces.push(text.slice(position));
     return pieces.join("");
+  };
+  return (text) => {
+    if (!text.includes(markerWord)) return maskPiece(text);
+    // The markers stand at the odd positions of the split.
+    return text
+      .split(markerForms)
+      .map((piece, i) => (i % 2 === 1 ? piece : maskPiece(piece)))
+      .join("");
   };
 }

@@ -36,13 +36,25 @@ function maskUserInfo(text: string): string {
   );
 }
 
+// A stand-in for the marker while the parser writes a URL again: lower-case ASCII letters and
+// digits, which no part of a URL changes, where the marker itself would be percent-encoded in a
+// path and turned into an international host name in a host. It is chosen absent from the URL.
+function markerStandIn(url: string): string {
+  const lower = url.toLowerCase();
+  let standIn = "zmarker0";
+  for (let n = 1; lower.includes(standIn); n++) standIn = `zmarker${n}`;
+  return standIn;
+}
+
 // An absolute URL without references comes out in the parser's serialisation, its secret-named
-// query parameters set to the marker; anything else is left as it is.
+// query parameters set to the marker, and the markers already in it kept as they are; anything
+// else is left as it is.
 function normalised(url: string): string {
   if (url.includes("{{")) return url;
+  const standIn = markerStandIn(url);
   let parsed: URL;
   try {
-    parsed = new URL(url);
+    parsed = new URL(url.replaceAll(redactionMarker, standIn));
   } catch {
     return url;
   }
@@ -52,11 +64,13 @@ function normalised(url: string): string {
       pairs.map(([name, value]) => [name, isSecretName(name) ? redactionMarker : value]),
     ).toString();
   }
-  return parsed.href;
+  return parsed.href.replaceAll(standIn, redactionMarker);
 }
 
+// Known secrets are masked before the parser writes the URL again, so each is found as it was
+// written, and after it, in the forms the parser gave the rest (`mask` knows them).
 export function maskUrl(url: string, mask: Masker): string {
-  return mask(normalised(maskUserInfo(maskUrlPairs(url))));
+  return mask(normalised(mask(maskUserInfo(maskUrlPairs(url)))));
 }
 
 // A request name (an imported one is often its URL) is masked like a URL but keeps its own spelling.

@@ -1,9 +1,10 @@
 // The command-line document of one flow: which collections, requests and variables it carries, how
-// ids are renumbered, and how authentication and keychain values become variables.
+// ids are renumbered, how authentication and keychain values become variables, and how the flow's
+// own texts are masked.
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { setInterfaceLanguage } from "../../../src/core/i18n";
 import type { Auth, Collection, KeyValueRow, Workspace } from "../../../src/core/workspace";
-import type { Flow } from "../../../src/flows/flowModel";
+import type { Assertion, Flow } from "../../../src/flows/flowModel";
 import { redactionMarker as M } from "../../../src/request/assembly";
 import { exportFlowForCli, type CliFlowDocument } from "../../../src/transfer/export/cliExport";
 import { collection, savedRequest } from "../../support/workspaceRecords";
@@ -269,5 +270,83 @@ describe("authentication and keychain rows", () => {
       JSON.stringify({ username: "u", password: "p-1234" }),
     );
     expect(workspace).toEqual(copy);
+  });
+});
+
+describe("the flow's own texts", () => {
+  // Known secrets from a collection variable (three characters), a request's bearer token, a
+  // keychain-held token of another collection and a global variable; a two-character value and
+  // a template are no shared secrets.
+  const shop = collection("shop", "Shop", {
+    variables: [row("api_key", "abc"), row("pin_password", "42"), row("token", "{{t}}")],
+    requests: [withAuth("r", { type: "bearer", token: "tok-secret" })],
+  });
+  const vault = collection("vault", "Vault", {
+    requests: [withAuth("v", { type: "bearer", credentialRef: "zintu.auth.v" })],
+  });
+  const workspace = workspaceOf([shop, vault], [row("client_secret", "glob-secret")]);
+  const read = async () => JSON.stringify({ token: "kc-xyz" });
+  const E = encodeURIComponent(M);
+  // Both collections are exported, so the secrets of either are known to the flow's texts.
+  const shopStep = step("shop", "r");
+  const vaultStep = step("vault", "v");
+
+  const assertion = (name: string, expected: string): Assertion => ({
+    id: "a",
+    name,
+    enabled: true,
+    target: "header",
+    operator: "equals",
+    path: "Authorization",
+    expected,
+  });
+
+  const cases: [string, Partial<Flow>, (flow: Flow) => string, string][] = [
+    [
+      "the description",
+      { description: "Uses abc, tok-secret, kc-xyz and glob-secret; pin 42 of {{t}}." },
+      (flow) => flow.description,
+      `Uses ${M}, ${M}, ${M} and ${M}; pin 42 of {{t}}.`,
+    ],
+    [
+      "a step name, like a request name holding an address",
+      {
+        steps: [
+          { ...step("shop", "r"), name: "https://h/?access_token=zz&k=kc-xyz abc" },
+          vaultStep,
+        ],
+      },
+      (flow) => flow.steps[0].name,
+      `https://h/?access_token=${E}&k=${M} ${M}`,
+    ],
+    [
+      "a test's expected value",
+      {
+        steps: [
+          { ...step("shop", "r"), assertions: [assertion("", "Bearer tok-secret")] },
+          vaultStep,
+        ],
+      },
+      (flow) => flow.steps[0].assertions[0].expected,
+      `Bearer ${M}`,
+    ],
+    [
+      "a test's name",
+      { steps: [shopStep, { ...step("vault", "v"), assertions: [assertion("has abc", "42")] }] },
+      (flow) => `${flow.steps[1].assertions[0].name} / ${flow.steps[1].assertions[0].expected}`,
+      `has ${M} / 42`,
+    ],
+    [
+      "nothing in the flow's name, as a collection keeps its own",
+      { name: "abc checks" },
+      (flow) => flow.name,
+      "abc checks",
+    ],
+  ];
+
+  it.each(cases)("masks %s", async (_, members, text, expected) => {
+    const flow = flowOf([shopStep, vaultStep], members);
+    const document = await documentOf(workspace, flow, read);
+    expect(text(document.flows[0])).toBe(expected);
   });
 });

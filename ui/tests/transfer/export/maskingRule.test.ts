@@ -1,6 +1,6 @@
-// Which known secrets are masked where: values of four characters or more everywhere, shorter
+// Which known secrets are masked where: values of three characters or more everywhere, shorter
 // values and basic-auth user names in their own field only, templates nowhere; occurrences inside
-// other text, overlapping and in encoded forms.
+// other text, overlapping, in encoded forms and in the forms a URL takes when written again.
 import { describe, expect, it } from "vitest";
 import type { Collection, KeyValueRow, SavedRequest } from "../../../src/core/workspace";
 import { redactionMarker as M } from "../../../src/request/assembly";
@@ -30,16 +30,22 @@ describe("the masking rule", () => {
       "https://h.example.com:8080/x?n=8",
     ],
     [
-      "a three-character value stays elsewhere",
-      row("api_key", "abc"),
-      "https://h.example.com/abc?q=abc",
-      "https://h.example.com/abc?q=abc",
+      "a two-character value stays elsewhere",
+      row("api_key", "ab"),
+      "https://h.example.com/ab?q=ab",
+      "https://h.example.com/ab?q=ab",
     ],
     [
-      "a four-character value is masked everywhere",
-      row("api_key", "abcd"),
-      "https://h.example.com/abcd?q=abcd",
+      "a three-character value is masked everywhere",
+      row("api_key", "abc"),
+      "https://h.example.com/abc?q=abc",
       `https://h.example.com/${M}?q=${M}`,
+    ],
+    [
+      "a short value leaves the markers already in the URL whole",
+      row("token", "end"),
+      "https://h.example.com/x?api_key=k&v=end",
+      `https://h.example.com/x?api_key=${encodeURIComponent(M)}&v=${M}`,
     ],
     [
       "a value inside other text is masked there",
@@ -72,6 +78,33 @@ describe("the masking rule", () => {
     expect(result.requests[0].url).toBe(expectedUrl);
     const ownField = result.variables[0].value;
     expect(ownField).toBe(variable.value.includes("{{") ? variable.value : M);
+  });
+
+  it("masks a three-character secret in bodies, headers, names and dynamic values", () => {
+    const result = exported(
+      withRequest([row("api_key", "abc")], {
+        name: "list abc",
+        headers: [row("X-Note", "has abc")],
+        bodyType: "json",
+        body: '{"q":"abc","n":"abcabc"}',
+        dynamicValues: [
+          {
+            id: "d",
+            name: "sig",
+            enabled: true,
+            method: "hmac",
+            algorithm: "sha256",
+            encoding: "hex",
+            template: "abc",
+            key: "",
+          },
+        ],
+      }),
+    );
+    const [request] = result.requests;
+    expect([request.name, request.headers[0].value]).toEqual([`list ${M}`, `has ${M}`]);
+    expect(JSON.parse(request.body)).toEqual({ q: M, n: `${M}${M}` });
+    expect(request.dynamicValues?.[0]).toMatchObject({ template: M, key: "" });
   });
 
   it("keeps a basic-auth user name in the collection export, in its field and elsewhere", () => {
@@ -109,6 +142,88 @@ describe("the masking rule", () => {
   });
 });
 
+describe("a URL the parser writes again", () => {
+  const E = encodeURIComponent(M);
+  const cases: [string, string, string, string][] = [
+    [
+      "a secret in a path, which the parser percent-encodes",
+      "sp ace:colon9",
+      "https://h.example.com/files/sp ace:colon9/x",
+      `https://h.example.com/files/${M}/x`,
+    ],
+    [
+      "a secret in a query, where an apostrophe is encoded too",
+      "it's a secret 42",
+      "https://h.example.com/x?q=it's a secret 42&page=2",
+      `https://h.example.com/x?q=${M}&page=2`,
+    ],
+    [
+      "a secret in a query written again as form data",
+      "it's a secret 42",
+      "https://h.example.com/x?q=it's a secret 42&token=t",
+      `https://h.example.com/x?q=${M}&token=${E}`,
+    ],
+    [
+      "a secret in a fragment",
+      "frag ment",
+      "https://h.example.com/x#frag ment",
+      `https://h.example.com/x#${M}`,
+    ],
+    [
+      "a secret as a host, which the parser writes in small letters",
+      "Tenant-ABC9",
+      "https://Tenant-ABC9.example.com/x",
+      `https://${M}.example.com/x`,
+    ],
+    [
+      "a secret in small letters in a host written in capitals",
+      "tenant-xyz",
+      "https://TENANT-XYZ.example.com/x",
+      `https://${M}.example.com/x`,
+    ],
+    [
+      "a secret with backslashes, which become slashes",
+      "back\\slash",
+      "https://h.example.com/back\\slash/x",
+      `https://h.example.com/${M}/x`,
+    ],
+    [
+      "a secret written already in the path's encoding",
+      "pre encoded:9",
+      "https://h.example.com/pre%20encoded:9/x",
+      `https://h.example.com/${M}/x`,
+    ],
+    [
+      "a secret beside the text the parser's stand-in would be",
+      "sp ace:colon9",
+      "https://h.example.com/zmarker0/sp ace:colon9",
+      `https://h.example.com/zmarker0/${M}`,
+    ],
+    [
+      "nothing in a host that is the marker of an earlier export, keeping it",
+      "unused-secret",
+      `https://${M}.example.com/x`,
+      `https://${M}.example.com/x`,
+    ],
+  ];
+
+  it.each(cases)("masks %s", (_, secret, url, expectedUrl) => {
+    const result = exported(withRequest([row("client_token", secret)], { url, name: url }));
+    expect(result.requests[0].url).toBe(expectedUrl);
+    expect(result.requests[0].name).not.toContain(secret);
+  });
+
+  it("masks a request name holding a secret in a URL's encoding", () => {
+    const name = "GET https://h.example.com/pre%20encoded:9?q=it%27s%20a%20secret%2042";
+    const result = exported(
+      withRequest([row("client_token", "pre encoded:9"), row("password", "it's a secret 42")], {
+        name,
+      }),
+    );
+    expect(result.requests[0].name).toBe(`GET https://h.example.com/${M}?q=${M}`);
+  });
+});
+
 describe("one pass over the text", () => {
   const cases: [string, string[], string, string][] = [
     ["overlapping secrets give one marker", ["abcdef", "defghi"], "xabcdefghiy", `x${M}y`],
@@ -122,6 +237,18 @@ describe("one pass over the text", () => {
     ["every occurrence", ["abcd"], "abcd abcd", `${M} ${M}`],
     ["a secret sharing a prefix with the text", ["aab"], "aaab", `a${M}`],
     ["no secret", [], "abcd", "abcd"],
+    [
+      "a marker already in the text stays whole",
+      ["end", "giz"],
+      `end ${M} gizmo`,
+      `${M} ${M} ${M}mo`,
+    ],
+    [
+      "a percent-encoded marker stays whole",
+      ["AAg", "end"],
+      `a=${encodeURIComponent(M)}&b=end`,
+      `a=${encodeURIComponent(M)}&b=${M}`,
+    ],
   ];
 
   it.each(cases)("%s", (_, secrets, text, expected) => {

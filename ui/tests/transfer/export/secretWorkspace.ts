@@ -1,6 +1,7 @@
 // A workspace with a secret in every place a secret can live, the secrets themselves, and the
 // credential store behind its keychain-backed settings. Every secret is distinct and at least four
-// characters long, so finding one in an export means it leaked.
+// characters long, so finding one in an export means it leaked. Secrets also stand plainly in URLs
+// that the URL parser writes again in its own forms, and in the texts of the flow.
 import type { SecretReader } from "../../../src/core/secrets";
 import {
   newRequest,
@@ -9,7 +10,7 @@ import {
   type SavedRequest,
   type Workspace,
 } from "../../../src/core/workspace";
-import type { Flow } from "../../../src/flows/flowModel";
+import type { Assertion, Flow } from "../../../src/flows/flowModel";
 
 export const secrets = {
   globalToken: "global-tok€n-0001",
@@ -41,6 +42,13 @@ export const secrets = {
   dynamicHmacKey: "dyn-hmac-key-0001",
   keychainBasicPassword: "kc-basic-password",
   keychainBearer: "kc-bearer-token",
+  pathSecret: "sp ace:colon9",
+  querySecret: "it's a secret 42",
+  fragmentSecret: "frag ment secret",
+  hostSecret: "Tenant-ABC9",
+  backslashSecret: "back\\slash\\pw",
+  encodedPathSecret: "pre encoded:secret",
+  flowDescriptionToken: "desc-flow-token",
 };
 
 // Values the store holds for the keychain-backed settings below.
@@ -162,6 +170,12 @@ export const requests: SavedRequest[] = [
     filePath: "/home/me/private.bin",
     fileName: "private.bin",
   }),
+  request("reformatted-path-query-fragment", {
+    url: `https://api.example.com/files/${s.pathSecret}/x?q=${s.querySecret}#${s.fragmentSecret}`,
+  }),
+  request("reformatted-host-and-path", {
+    url: `https://${s.hostSecret}.example.com/${s.backslashSecret}/${encodeURI(s.encodedPathSecret)}`,
+  }),
 ];
 
 export function secretCollection(): Collection {
@@ -178,6 +192,18 @@ export function secretCollection(): Collection {
     activeEnvironmentId: "env-1",
     environments: [
       { id: "env-1", name: "Prod", variables: [row("password", s.environmentPassword)] },
+      {
+        id: "env-2",
+        name: "Stage",
+        variables: [
+          row("path_token", s.pathSecret),
+          row("query_secret", s.querySecret),
+          row("fragment_secret", s.fragmentSecret),
+          row("tenant_api_key", s.hostSecret),
+          row("backslash_password", s.backslashSecret),
+          row("encoded_token", s.encodedPathSecret),
+        ],
+      },
     ],
     folders: [
       {
@@ -206,33 +232,73 @@ export function secretWorkspace(): Workspace {
     version: 1,
     activeId: "bearer-and-headers",
     collections,
-    variables: [row("token", s.globalToken), row("base", "https://global.example.com")],
+    variables: [
+      row("token", s.globalToken),
+      row("base", "https://global.example.com"),
+      row("flow_token", s.flowDescriptionToken),
+    ],
   };
 }
 
-// A flow using every request of both collections.
+// Tests that name the secrets a response should carry, as a user writes them.
+const secretAssertions = (): Assertion[] => [
+  {
+    id: "expects-bearer",
+    name: `token is ${s.requestBearer}`,
+    enabled: true,
+    target: "header",
+    operator: "equals",
+    path: "Authorization",
+    expected: `Bearer ${s.keychainBearer}`,
+  },
+  {
+    id: "expects-body",
+    name: "",
+    enabled: true,
+    target: "body",
+    operator: "contains",
+    path: "",
+    expected: `"api_key":"${s.collectionApiKey}"`,
+  },
+];
+
+// A flow using every request of both collections; its description, step names and tests hold
+// secrets of either collection.
 export function everyRequestFlow(workspace: Workspace): Flow {
   const steps = workspace.collections.flatMap((collection) =>
-    collection.requests.map((saved) => ({
+    collection.requests.map((saved, index) => ({
       id: `step-${saved.id}`,
       collectionId: collection.id,
       requestId: saved.id,
-      name: "",
+      name: index === 0 ? `https://api.example.com/?token=${s.folderApiKeyValue}` : "",
       enabled: true,
       breakpoint: false,
       delayMs: 0,
-      assertions: [],
+      assertions: index === 0 ? secretAssertions() : [],
     })),
   );
   return {
     id: "flow-1",
     name: "Everything",
-    description: "",
+    description: `Run with ${s.flowDescriptionToken} and ${s.environmentPassword}.`,
     failurePolicy: "stop",
     variableScope: "persist",
     environments: { "collection-1": "env-1" },
     steps,
   };
+}
+
+// The forms the URL parser writes a secret in, as the path, the query (of a special URL and of
+// another) or the fragment of a URL, when all of it stays there; and a host's small letters.
+function parserForms(secret: string): string[] {
+  const read: [string, (url: URL) => string][] = [
+    ["https://x.invalid/", (url) => url.pathname.slice(1)],
+    ["https://x.invalid/?", (url) => url.search.slice(1)],
+    ["x:/?", (url) => url.search.slice(1)],
+    ["https://x.invalid/#", (url) => url.hash.slice(1)],
+  ];
+  const forms = read.map(([prefix, part]) => part(new URL(prefix + secret)));
+  return [...forms.filter((form) => form.length >= secret.length), secret.toLowerCase()];
 }
 
 // Every form in which a secret could be read back from a text.
@@ -246,6 +312,7 @@ export function secretForms(secret: string): string[] {
     new URLSearchParams([["", secret]]).toString().slice(1),
     JSON.stringify(secret).slice(1, -1),
     btoa(binary),
+    ...parserForms(secret),
   ];
 }
 
