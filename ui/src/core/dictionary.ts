@@ -1565,6 +1565,11 @@ const entries: readonly Entry[] = [
   ["Tarih · UTC", "Date · UTC"],
   ["Saat · UTC", "Time · UTC"],
   ["Sonucu gizle", "Hide result"],
+  ["Hesaplanacak girdi en fazla 1 MB olabilir.", "The input to compute can be at most 1 MB."],
+  [
+    "Hesaplanacak girdi en fazla 1 MB UTF-8 olabilir.",
+    "The input to compute can be at most 1 MB of UTF-8.",
+  ],
   ["ad", "name"],
   ["Hata", "Error"],
   ["HTTP durumu", "HTTP status"],
