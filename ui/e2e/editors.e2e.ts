@@ -1,13 +1,16 @@
 // The environment editor and the collection settings inside the frame's dialogs, in Chromium with
 // a fake desktop shell whose credential store is a map: one store write per lock press, and
 // writes that answer after the store's wait land where they started, or nowhere when that place
-// is gone, without undoing what was edited meanwhile.
+// is gone, without undoing what was edited meanwhile; and the collection settings of a collection
+// that a recovered backup lacks.
 //
 // The dialogs are opened the way a user opens them: the variables dialog through the request
 // panel's " Variables" button, the collection settings through the tree's "Edit {0} collection"
 // button.
 import type { Locator, Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
+import type { Workspace } from "../src/core/workspace";
+import { collection, savedRequest } from "../tests/support/workspaceRecords";
 import {
   calls,
   lastSaved,
@@ -170,6 +173,49 @@ describe("a store write answered after a wait", () => {
       ]);
     expect(await shellSecrets(page)).toEqual({ [reference]: '{"token":"t0ken-x"}' });
     expect(await dialog.getByLabel("Auth type").inputValue()).toBe("inherit");
+    await page.close();
+  });
+});
+
+describe("the collection settings of a collection that is gone", () => {
+  it("show the active collection at its root once a recovered backup lacks their own", async () => {
+    const shop = collection("c1", "Shop", { requests: [savedRequest("a", "Orders")] });
+    const billing = collection("c2", "Billing", {
+      requests: [savedRequest("b", "Invoices")],
+      folders: [{ path: "Admin", variables: [] }],
+    });
+    const loaded: Workspace = {
+      version: 1,
+      activeId: "a",
+      collections: [shop, billing],
+      tabs: ["a"],
+    };
+    const { page } = await open({
+      desktop: true,
+      shell: {
+        load_workspace: { reply: loaded },
+        recover_workspace: { reply: { ...loaded, collections: [shop] } },
+      },
+    });
+    await page.getByRole("button", { name: "Edit Billing collection" }).click();
+    const dialog = page.getByRole("dialog", { name: "Collection settings" });
+    const name = dialog.getByLabel("Collection name", { exact: true });
+    await dialog.getByLabel("Folder scope").selectOption("Admin");
+    await expect(name.inputValue()).resolves.toBe("Billing");
+
+    await page.keyboard.press("Control+,");
+    await page.getByRole("button", { name: "Data and privacy", exact: true }).click();
+    await page.getByRole("button", { name: "Recover previous backup…" }).click();
+    await page.getByRole("button", { name: "Restore backup", exact: true }).click();
+    await page.getByText("Previous backup recovered.").waitFor();
+    await page.getByRole("button", { name: "Back to workspace" }).first().click();
+
+    await expect.poll(() => name.inputValue()).toBe("Shop");
+    await expect(dialog.getByLabel("Folder scope").inputValue()).resolves.toBe("");
+    await name.fill("Shop 2");
+    await expect
+      .poll(async () => (await lastSaved(page))?.collections.map((c) => c.name))
+      .toEqual(["Shop 2"]);
     await page.close();
   });
 });

@@ -44,7 +44,7 @@ async function expectSecretFreeExport(page: Page) {
   expect(saved.contents).toContain("zintu-collection");
   expect(saved.contents).toContain("https://shop.test/orders");
   for (const secret of secrets) expect(saved.contents).not.toContain(secret);
-  await page.getByRole("status").getByText("Dosya kaydedildi.").waitFor();
+  await page.getByRole("status").getByText("File saved.").waitFor();
 }
 
 async function openShop() {

@@ -134,7 +134,7 @@ describe("the run's report", () => {
 
     await expect
       .poll(() => page.locator(".flow-run-history h3").textContent())
-      .toBe("Run history · 1 records");
+      .toBe("Run history · 1 record");
     const listings = await calls(page, "list_flow_reports");
     expect(listings.slice(listedBefore)).toEqual([{ flowId: "f1" }]);
     const names = await shellNames(page);
@@ -196,10 +196,10 @@ describe("the run's report", () => {
     const history = page.locator(".flow-run-history");
     await expect
       .poll(() => history.locator("h3").textContent())
-      .toBe("Run history · 2 records · 1 new failing tests compared with the previous run");
+      .toBe("Run history · 2 records · 1 new failing test compared with the previous run");
     const entries = await history.locator("li").allTextContents();
     expect(entries[0]).toBe("Run · Failed · 0 passed tests");
-    expect(entries[1]).toMatch(/ · Completed · 1 passed tests$/);
+    expect(entries[1]).toMatch(/ · Completed · 1 passed test$/);
     await page.close();
   });
 
@@ -253,7 +253,10 @@ describe("the run's report", () => {
     });
     await runToEnd(page);
     await expect.poll(async () => (await calls(page, "save_flow_report")).length).toBe(1);
-    await page.getByRole("button", { name: "Save summary report", exact: true }).click();
+    await page
+      .locator(".flow-toolbar")
+      .getByRole("button", { name: "Save summary report", exact: true })
+      .click();
     await expect.poll(async () => (await calls(page, "save_text_file")).length).toBe(1);
     const [{ name, contents }] = (await calls(page, "save_text_file")) as {
       name: string;

@@ -1,8 +1,8 @@
 // The Flows page in the window, in Chromium with a fake desktop shell: runs sent step by step
 // through the native send (also while another page is shown), debugging, stopping a run mid-send,
 // the run gate against an editor send, requests dropped from the collection tree onto the board,
-// steps moved by their grips, flows chosen in the palette, and the Browser preview that prepares
-// flows but runs none.
+// steps moved by their grips, flows chosen in the palette, the run settings in the toolbar, and the
+// Browser preview that prepares flows but runs none.
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import type { Workspace } from "../src/core/workspace";
@@ -120,7 +120,7 @@ describe("stopping a run", () => {
     await expect.poll(async () => (await calls(page, "save_flow_report")).length).toBe(1);
     await expect(node(page, 1).textContent()).resolves.toContain("Cancelled");
     for (const position of [2, 3]) {
-      await expect(node(page, position).textContent()).resolves.toContain("Bekliyor");
+      await expect(node(page, position).textContent()).resolves.toContain("Pending");
     }
     expect(await calls(page, "send_request")).toHaveLength(1);
     expect(await badge(page).textContent()).toBe("Stopped · 1/3");
@@ -283,6 +283,53 @@ describe("the palette", () => {
     await choose(page, "Flow f1");
     await expect.poll(() => flowName.inputValue()).toBe("Flow f1");
     await expect(badge(page).textContent()).resolves.toBe("Ready");
+    await page.close();
+  });
+
+  it("closes the report opened from the run history when its flow is chosen, with no run shown", async () => {
+    const stored = {
+      id: "00000000-0000-4000-8000-000000000001",
+      flowId: "f1",
+      flow: "Flow f1",
+      status: "completed",
+      startedAt: "2026-01-01T00:00:00.000Z",
+      durationMs: 5,
+      steps: [],
+    };
+    const { page } = await openFlows(threeSteps(), {
+      list_flow_reports: { replyText: JSON.stringify([stored]) },
+    });
+    const history = page.locator(".flow-run-history");
+    await history.locator("li button").click();
+    await expect.poll(() => history.textContent()).toContain('"durationMs"');
+    await choose(page, "Flow f1");
+    await expect.poll(() => history.textContent()).not.toContain('"durationMs"');
+    await expect(history.locator("li").count()).resolves.toBe(1);
+    await page.close();
+  });
+});
+
+describe("the toolbar", () => {
+  it("holds the run settings, which open as a row of their own below its controls", async () => {
+    const { page, saved } = await openFlows(threeSteps());
+    // Wide enough for the toolbar's controls to share one row.
+    await page.setViewportSize({ width: 1600, height: 900 });
+    const toolbar = page.locator(".flow-toolbar");
+    const settings = toolbar.locator(".flow-run-settings");
+    const run = (await runButton(page).boundingBox())!;
+    const closed = (await settings.locator("summary").boundingBox())!;
+    expect(Math.abs(closed.y + closed.height / 2 - (run.y + run.height / 2))).toBeLessThan(4);
+
+    await settings.locator("summary").click();
+    await settings.getByLabel("Flow description").fill("Checks the checkout");
+    const bar = (await toolbar.boundingBox())!;
+    const fields = (await settings.locator("fieldset").boundingBox())!;
+    expect(fields.y).toBeGreaterThanOrEqual(run.y + run.height);
+    expect(fields.y + fields.height).toBeLessThanOrEqual(bar.y + bar.height);
+    expect(fields.width).toBeGreaterThan(bar.width * 0.9);
+    await expect
+      .poll(async () => (await saved())?.flows?.[0].description)
+      .toBe("Checks the checkout");
     await page.close();
   });
 });

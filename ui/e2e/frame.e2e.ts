@@ -162,6 +162,16 @@ describe("Browser preview", () => {
     await page.close();
   });
 
+  it("answers Clear cookie session with the preview's own message", async () => {
+    const { page } = await open();
+    await page.getByRole("tab", { name: "Settings", exact: true }).click();
+    await page.getByRole("button", { name: "Clear cookie session", exact: true }).click();
+    await expect
+      .poll(() => page.locator(".toast").textContent())
+      .toMatch(/^Real HTTP requests are sent by the desktop app\./);
+    await page.close();
+  });
+
   it("shows the incompatible-file message for tampered storage", async () => {
     const { page } = await open();
     await page.evaluate(() =>
@@ -193,7 +203,9 @@ describe("English", () => {
         }
         return shown.join("\n");
       });
-    const turkish = /[çğıİöşüÇĞÖŞÜ]/;
+    // Turkish letters, and the Turkish words of texts that have none.
+    const turkish =
+      /[çğıİöşüÇĞÖŞÜ]|\b(Hata|Bekliyor|Getir|Koleksiyon|Parola|anahtar|kopya|bekleme|Harfler|veya|durumu|sekmesini|Ortam|etkin|sil)\b/;
     const check = async (where: string) => {
       const lines = (await texts()).split("\n").filter((line) => turkish.test(line));
       expect(lines, where).toEqual([]);
@@ -201,7 +213,26 @@ describe("English", () => {
     await check("frame");
     await page.getByRole("button", { name: "Import", exact: true }).click();
     await check("import dialog");
+    await page.getByRole("button", { name: "Import from URL" }).click();
+    await check("import from an address");
     await page.keyboard.press("Escape");
+    await page.getByRole("button", { name: "Add collection", exact: true }).click();
+    await page.locator(".tree-name", { hasText: "Collection 2" }).waitFor();
+    await page.getByRole("button", { name: /^\s*Variables\b/ }).click();
+    await page.getByRole("dialog", { name: "Variables" }).getByText("{{key}}").waitFor();
+    await check("variables dialog");
+    await page.keyboard.press("Escape");
+    await page.getByRole("tab", { name: "Settings", exact: true }).click();
+    await check("request settings");
+    await page.keyboard.press("Control+k");
+    await page.locator(".command-palette input").waitFor();
+    await check("palette");
+    await page.keyboard.press("Escape");
+    await page.getByRole("button", { name: "Flows", exact: true }).click();
+    await page.getByRole("button", { name: "New flow", exact: true }).click();
+    await page.getByRole("button", { name: "Add request step", exact: true }).first().click();
+    await page.getByLabel("Test 1 enabled", { exact: true }).waitFor();
+    await check("flows");
     await page.getByRole("button", { name: "History", exact: true }).click();
     await check("history");
     await expect(problems.violations()).resolves.toEqual([]);

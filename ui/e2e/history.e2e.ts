@@ -33,12 +33,12 @@ const summary = (i: number) => ({
 const page30 = Array.from({ length: 30 }, (_, i) => summary(i));
 const page15 = Array.from({ length: 15 }, (_, i) => summary(30 + i));
 
-async function historyPage(): Promise<Page> {
+async function historyPage(loaded: Workspace = workspace): Promise<Page> {
   const { page } = await open({
     languages: ["tr-TR", "tr"],
     desktop: true,
     shell: {
-      load_workspace: { reply: workspace },
+      load_workspace: { reply: loaded },
       list_history: { reply: page30 },
       read_history: {
         reply: {
@@ -116,6 +116,19 @@ describe("History page", () => {
     );
     await expect(page.locator(".history-page").count()).resolves.toBe(0);
     await expect(page.getByRole("tab", { name: /Kayıt 3 \(geçmiş\)/ }).count()).resolves.toBe(1);
+    await page.close();
+  });
+
+  it("does nothing when asked to open an entry as a new request with no collection at all", async () => {
+    const page = await historyPage({ version: 1, activeId: "", collections: [], tabs: [] });
+    await page.locator(".history-item").nth(3).click();
+    await page.getByRole("button", { name: "Bu gönderimi yeni istek olarak aç" }).click();
+    // The refresh is handled after the click; by its listing the click has had its effect.
+    const listed = (await listCalls(page)).length;
+    await page.getByRole("button", { name: "Geçmişi yenile" }).click();
+    await expect.poll(async () => (await listCalls(page)).length).toBe(listed + 1);
+    await expect(page.locator(".history-page").count()).resolves.toBe(1);
+    await expect(page.locator(".toast").count()).resolves.toBe(0);
     await page.close();
   });
 });

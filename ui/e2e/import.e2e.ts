@@ -38,8 +38,8 @@ describe("the import dialog", () => {
     await dialog.getByLabel("Content to import").fill(curl);
     await dialog.getByRole("button", { name: "Inspect content" }).click();
     await expect.poll(() => dialog.locator(".import-preview").innerText()).toContain("cURL");
-    await dialog.getByRole("button", { name: "1 requests to import" }).click();
-    await page.getByText("Imported 1 requests").waitFor();
+    await dialog.getByRole("button", { name: "1 request to import" }).click();
+    await page.getByText("Imported 1 request").waitFor();
     expect(await dialog.isVisible()).toBe(false);
 
     const names = await shellNames(page);
@@ -72,9 +72,9 @@ describe("the import dialog", () => {
     const dialog = await openDialog(page);
     await dialog.getByLabel("Content to import").fill("curl https://api.example.com/x");
     await dialog.getByRole("button", { name: "Inspect content" }).click();
-    await dialog.getByRole("button", { name: "1 requests to import" }).click();
-    await dialog.getByText("Koleksiyon eklenmedi: İstek adı geçersiz.").waitFor();
-    expect(await dialog.getByRole("button", { name: "1 requests to import" }).isEnabled()).toBe(
+    await dialog.getByRole("button", { name: "1 request to import" }).click();
+    await dialog.getByText("Collection not added: İstek adı geçersiz.").waitFor();
+    expect(await dialog.getByRole("button", { name: "1 request to import" }).isEnabled()).toBe(
       true,
     );
     expect((await lastSaved(page))?.collections).toHaveLength(1);
@@ -125,7 +125,7 @@ describe("the import dialog", () => {
     await release(page, "fetch_import_document");
     dialog = await openDialog(page);
     expect(await dialog.locator(".import-preview").count()).toBe(0);
-    await dialog.getByRole("button", { name: "Getir" }).click();
+    await dialog.getByRole("button", { name: "Fetch" }).click();
     await expect.poll(() => dialog.locator(".import-preview strong").innerText()).toBe("fresh");
     await dialog.getByRole("button", { name: /File \/ Text/ }).click();
     expect(await dialog.getByLabel("Content to import").inputValue()).toBe(

@@ -1,15 +1,15 @@
 // The response pane in the request layout, in Chromium with a fake desktop shell: a 5 MiB JSON
 // response is laid out a window of rows at a time, scrolls, filters and is copied whole; a
 // refused clipboard is reported; an image response is previewed under the content security
-// policy. Assumes the pane is shown in the response slot of the request layout and the editor's
-// send button sends the active request.
+// policy, and an empty one is not previewed but saved. Assumes the pane is shown in the response
+// slot of the request layout and the editor's send button sends the active request.
 import type { Page } from "playwright-core";
 import { beforeEach, describe, expect, it } from "vitest";
 import type { Workspace } from "../src/core/workspace";
 import { responseJsonLimits } from "../src/request/jsonTree";
 import { prettyJson } from "../src/response/prettyJson";
 import { collection, savedRequest } from "../tests/support/workspaceRecords";
-import { browserContext, interfaceOrigin, open, useInterfaceSession } from "./session";
+import { browserContext, calls, interfaceOrigin, open, useInterfaceSession } from "./session";
 
 useInterfaceSession();
 
@@ -138,6 +138,21 @@ describe("response pane with an image", () => {
     await expect
       .poll(() => image.evaluate((element) => (element as HTMLImageElement).naturalWidth))
       .toBe(1);
+    await page.close();
+  });
+
+  it("shows no preview of an empty image body and saves it as an empty file", async () => {
+    const page = await sent(
+      response({ body: "", binary: true, bodyBase64: "", contentType: "image/png", size: 0 }),
+    );
+    const view = page.locator(".binary-response");
+    await expect.poll(() => view.textContent()).toContain("image/png · 0 bayt");
+    await expect(view.locator("img").count()).resolves.toBe(0);
+    await view.getByRole("button", { name: "Dosyayı kaydet" }).click();
+    await expect
+      .poll(() => calls(page, "save_binary_file"))
+      .toEqual([{ name: "response.png", contents: "" }]);
+    await expect(view.getByRole("alert").count()).resolves.toBe(0);
     await page.close();
   });
 });

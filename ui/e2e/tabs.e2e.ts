@@ -79,7 +79,7 @@ describe("request tabs", () => {
     await page.keyboard.press("Tab");
     await expect
       .poll(() => page.evaluate(() => document.activeElement?.getAttribute("aria-label")))
-      .toBe("Sipariş oluştur sekmesini kapat");
+      .toBe("Close the Sipariş oluştur tab");
     await page.keyboard.press("Tab");
     expect(
       await page.evaluate(() => !!document.activeElement?.closest(".request-document-tabs")),

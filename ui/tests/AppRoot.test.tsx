@@ -204,6 +204,26 @@ describe("AppRoot in the Browser preview", () => {
     expect(document.documentElement.dataset.theme).toBe("dark");
   });
 
+  it("shows the no-request screen with its icon, heading and button", async () => {
+    localStorage.setItem(
+      "zintu-preview",
+      JSON.stringify({
+        version: 1,
+        activeId: "",
+        collections: [{ id: "c", name: "Empty", requests: [], variables: [] }],
+      }),
+    );
+    try {
+      await mount();
+      const screen = container.querySelector(".no-request")!;
+      expect(screen.querySelector(":scope > svg")).not.toBeNull();
+      expect(screen.querySelector("h2")!.textContent).toBe("Create a new request");
+      expect(screen.querySelector("button")!.textContent).toBe(" New request");
+    } finally {
+      localStorage.removeItem("zintu-preview");
+    }
+  });
+
   it("adds a request from the sidebar and saves it under the preview key", async () => {
     await mount();
     vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });

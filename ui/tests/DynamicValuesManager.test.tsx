@@ -316,6 +316,9 @@ describe("in English", () => {
     click(button("Preview"));
     await settle();
     expect(alertText()).toBe("Could not compute the value.");
-    for (const text of shownTexts()) expect(text).not.toMatch(/[çğıöşüÇĞİÖŞÜ]/);
+    // Turkish letters, and the Turkish words of labels that have none.
+    const turkish =
+      /[çğıöşüÇĞİÖŞÜ]|\b(Harfler|rakamlar|Yerel|kimlik|saniye|milisaniye|Tarih|Saat|zaman|Rastgele|Ad)\b/;
+    for (const text of shownTexts()) expect(text).not.toMatch(turkish);
   });
 });

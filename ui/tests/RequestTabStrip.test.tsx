@@ -86,12 +86,12 @@ describe("RequestTabStrip", () => {
     expect(close.tabIndex).toBe(0);
   });
 
-  it("names a pinned tab in English, the close button stays as it is", () => {
+  it("names a pinned tab and the close button in English", () => {
     setInterfaceLanguage("en");
     renderStrip(tabWorkspace(["a", "b"], "a", ["a"]));
     expect(tab("a").getAttribute("aria-label")).toBe("Kullanıcılar · Pinned");
     expect(document.querySelector(".request-tab-close")!.getAttribute("aria-label")).toBe(
-      "Sipariş oluştur sekmesini kapat",
+      "Close the Sipariş oluştur tab",
     );
   });
 

@@ -86,6 +86,12 @@ describe("desktop mode", () => {
       { name: "a.png", contents: "AAE=" },
     ],
     [
+      "saveBinaryFile with an empty body",
+      (c) => c.saveBinaryFile({ bodyBase64: "", contentType: "image/png" }, "empty.png"),
+      "save_binary_file",
+      { name: "empty.png", contents: "" },
+    ],
+    [
       "listHistory with defaults",
       (c) => c.listHistory(),
       "list_history",
@@ -199,6 +205,12 @@ describe("Browser preview", () => {
       "Open the desktop app to upload files.",
     ],
     [
+      "resetCookies",
+      (c) => c.resetCookies("c1:base"),
+      "Gerçek HTTP istekleri masaüstü uygulamasında gönderilir. Masaüstü uygulamasını açmak için make run komutunu çalıştırın. Tarayıcı önizlemesi yalnızca arayüz ve içe aktarma içindir.",
+      "Real HTTP requests are sent by the desktop app. Run make run to open the desktop app. The browser preview is only for the interface and importing.",
+    ],
+    [
       "fetchImportDocument",
       (c) => c.fetchImportDocument("https://example.com/openapi.yaml"),
       "URL’den indirme masaüstü uygulamasında kullanılabilir. Tarayıcı önizlemesinde dosya veya metin içe aktarımını kullanın.",
@@ -222,7 +234,6 @@ describe("Browser preview", () => {
   });
 
   it.each<[string, (c: Commands) => Promise<unknown>]>([
-    ["resetCookies", (c) => c.resetCookies("default")],
     ["recoverWorkspace", (c) => c.recoverWorkspace()],
     ["readHistory", (c) => c.readHistory("h")],
     ["clearHistory", (c) => c.clearHistory()],
@@ -275,12 +286,20 @@ describe("Browser preview", () => {
     await expect(
       preview.commands.saveBinaryFile({ bodyBase64: "AP8=", contentType: "" }, "x.bin"),
     ).resolves.toBe(true);
-    expect(names).toEqual(["report.json blob:1", "x.bin blob:2"]);
-    expect(blobs.map((b) => b.type)).toEqual(["text/plain", "application/octet-stream"]);
+    await expect(
+      preview.commands.saveBinaryFile({ bodyBase64: "", contentType: "image/png" }, "e.png"),
+    ).resolves.toBe(true);
+    expect(names).toEqual(["report.json blob:1", "x.bin blob:2", "e.png blob:3"]);
+    expect(blobs.map((b) => b.type)).toEqual([
+      "text/plain",
+      "application/octet-stream",
+      "image/png",
+    ]);
     expect([...new Uint8Array(await blobs[1]!.arrayBuffer())]).toEqual([0, 255]);
+    expect(blobs[2]!.size).toBe(0);
     expect(URL.revokeObjectURL).not.toHaveBeenCalled();
     vi.advanceTimersByTime(1000);
-    expect(URL.revokeObjectURL).toHaveBeenCalledTimes(2);
+    expect(URL.revokeObjectURL).toHaveBeenCalledTimes(3);
   });
 });
 
@@ -305,7 +324,7 @@ describe("checks made before any call", () => {
     }
   });
 
-  it.each([{}, { bodyBase64: "AA==", truncated: true }, { bodyBase64: "" }])(
+  it.each([{}, { bodyBase64: "AA==", truncated: true }, { bodyBase64: null }])(
     "saveBinaryFile refuses %j without calling anything",
     async (response) => {
       const { bridge, invoke } = fakeBridge();

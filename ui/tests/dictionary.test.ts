@@ -5,12 +5,15 @@ import { englishToKey } from "../src/core/i18n";
 const keys = [...englishTable.keys()];
 const englishKeys = ["Personal workspace", "LOCAL", "Request headers"];
 
+const placeholders = (text: string) =>
+  [...text.matchAll(/\{([0-9]+|[A-Za-z_][A-Za-z0-9_]*)\}/g)].map((match) => match[1]).sort();
+
 // Rows count from 1, as the table is numbered.
 const row = (n: number) => keys[n - 1];
 
 describe("the two tables", () => {
-  it("hold 935 entries each, with the same keys in the same order", () => {
-    expect(englishTable.size).toBe(935);
+  it("hold the same keys in the same order, the 935 rows of the full table first", () => {
+    expect(keys.length).toBeGreaterThan(935);
     expect([...turkishTable.keys()]).toEqual(keys);
   });
 
@@ -34,6 +37,7 @@ describe("the two tables", () => {
     [904, " Ortam ekle"],
     [905, "Uygulama dili"],
     [935, "İşleniyor…"],
+    [936, "Koleksiyon {0}"],
   ])("row %i is %j", (n, key) => {
     expect(row(n)).toBe(key);
   });
@@ -66,11 +70,6 @@ describe("the English table", () => {
 
   it.each<[string, string]>([
     ["Akışlar / Flows", "Flows"],
-    ["{0} istek içe aktarıldı", "Imported {0} requests"],
-    [
-      "İçindeki {0} istek{1} de kaldırılacak. Gönderim geçmişi korunur.",
-      "The {0} requests{1} inside will also be removed. History is preserved.",
-    ],
     [" ve alt klasörler", " and subfolders"],
     [", klasörler ve ortamlar", ", folders and environments"],
     [
@@ -82,10 +81,6 @@ describe("the English table", () => {
       "Geçerli JSON gerekli · {0}. karakter. Metniniz korunuyor.",
       "Valid JSON required · character {0}. Your text is preserved.",
     ],
-    [
-      "{collections} koleksiyon, {requests} istek, {flows} akış",
-      "{collections} collections, {requests} requests, {flows} flows",
-    ],
     ['[aria-label="Birleştirilecek metin"]', '[aria-label="Text to combine"]'],
     ['[aria-label="Akış adı"]', '[aria-label="Flow name"]'],
     ["\n\n// Gövde\n", "\n\n// Body\n\n"],
@@ -93,6 +88,12 @@ describe("the English table", () => {
     ["Değer veya {{diğer_değişken}}", "Value or {{other_variable}}"],
     ["Satır ekle", "Add row"],
     [" Satır ekle", " Add row"],
+    ["En fazla 5.000 istek içe aktarılabilir.", "Up to 5,000 requests can be imported."],
+    ["En fazla 5.000 istek aktarılabilir.", "Up to 5,000 requests can be imported."],
+    ["Dosya kaydedildi.", "File saved."],
+    ["Koleksiyon {0}", "Collection {0}"],
+    ["Bekliyor", "Pending"],
+    ["Hata", "Error"],
   ])("gives %j the English text %j", (key, english) => {
     expect(englishTable.get(key)).toBe(english);
   });
@@ -112,19 +113,44 @@ describe("the English table", () => {
 });
 
 describe("placeholders", () => {
-  const placeholders = (text: string) =>
-    [...text.matchAll(/\{([0-9]+|[A-Za-z_][A-Za-z0-9_]*)\}/g)].map((match) => match[1]).sort();
-
-  // In the key the braces hold a non-ASCII name, so no placeholder; its English example
-  // reference {{other_variable}} has the placeholder form but is never filled.
-  const exampleReferences = new Map([["Değer veya {{diğer_değişken}}", ["other_variable"]]]);
+  // Example references in double braces, never filled: their names are the English example's.
+  // ({{diğer_değişken}} has a non-ASCII name, so it is no placeholder in the key at all.)
+  const exampleReferences = new Map([
+    ["Değer veya {{diğer_değişken}}", ["other_variable"]],
+    ["{{anahtar}}", ["key"]],
+  ]);
 
   it("are the same in every English text as in its key", () => {
     const differing = keys.filter((key) => {
-      const expected = [...placeholders(key), ...(exampleReferences.get(key) ?? [])].sort();
-      return placeholders(englishTable.get(key)!).join("\n") !== expected.join("\n");
+      const expected = exampleReferences.get(key) ?? placeholders(key);
+      return placeholders(englishTable.get(key)!).join("\n") !== [...expected].sort().join("\n");
     });
     expect(differing).toEqual([]);
+  });
+});
+
+describe("count choices", () => {
+  const choices = (text: string) =>
+    [...text.matchAll(/\{([0-9]+|[A-Za-z_][A-Za-z0-9_]*):([^{}]*)\}/g)].map(([, name, forms]) => ({
+      name,
+      categories: forms.split("|").map((form) => form.split("=")[0]),
+    }));
+
+  it("choose by a placeholder of their key, or by the count beside a key without one", () => {
+    const wrong = keys.filter((key) => {
+      const names = placeholders(key);
+      return choices(englishTable.get(key)!).some(({ name }) =>
+        names.length === 0 ? name !== "count" : !names.includes(name),
+      );
+    });
+    expect(wrong).toEqual([]);
+  });
+
+  it("give an English form for one and for every other count, and none in Turkish", () => {
+    const english = keys.flatMap((key) => choices(englishTable.get(key)!));
+    expect(english.length).toBeGreaterThan(0);
+    expect(english.filter(({ categories }) => categories.join() !== "one,other")).toEqual([]);
+    expect(keys.filter((key) => choices(turkishTable.get(key)!).length > 0)).toEqual([]);
   });
 });
 
@@ -133,7 +159,7 @@ describe("shared English texts", () => {
   for (const [key, english] of englishTable)
     keysByEnglish.set(english, [...(keysByEnglish.get(english) ?? []), key]);
 
-  it("are exactly six, each of two keys in table order", () => {
+  it("are exactly seven, each of two keys in table order", () => {
     const shared = [...keysByEnglish].filter(([, sharing]) => sharing.length > 1);
     expect(Object.fromEntries(shared)).toEqual({
       Flows: ["Akışlar / Flows", "Akışlar"],
@@ -142,6 +168,10 @@ describe("shared English texts", () => {
       Continue: ["Devam", "Devam et"],
       "Outgoing request": ["Gönderilen istek", "Giden istek"],
       Type: ["Tür", "Türü"],
+      "Up to 5,000 requests can be imported.": [
+        "En fazla 5.000 istek içe aktarılabilir.",
+        "En fazla 5.000 istek aktarılabilir.",
+      ],
     });
   });
 
@@ -150,6 +180,6 @@ describe("shared English texts", () => {
       ([english, sharing]) => englishToKey.get(english) !== sharing.at(-1),
     );
     expect(wrong).toEqual([]);
-    expect(englishToKey.size).toBe(935 - 6);
+    expect(englishToKey.size).toBe(keys.length - 7);
   });
 });

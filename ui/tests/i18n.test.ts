@@ -8,6 +8,7 @@ import {
   setInterfaceLanguage,
   subscribeLanguage,
   translate,
+  translateCount,
   uiLocale,
   type Language,
 } from "../src/core/i18n";
@@ -110,6 +111,45 @@ describe("translate: placeholders", () => {
     );
     expect(translate("{hasOwnProperty}", [])).toBe("{hasOwnProperty}");
     expect(translate("{constructor}", { constructor: "own" })).toBe("own");
+  });
+});
+
+describe("texts with a count", () => {
+  const backup = "{collections} koleksiyon, {requests} istek, {flows} akış";
+
+  it.each<[Language, string, Parameters<typeof translate>[1], string]>([
+    ["en", "{0} istek içe aktarıldı", [1], "Imported 1 request"],
+    ["en", "{0} istek içe aktarıldı", [0], "Imported 0 requests"],
+    ["en", "{0} istek içe aktarıldı", [2], "Imported 2 requests"],
+    ["en", "{0} istek içe aktarıldı", [1.5], "Imported 1.5 requests"],
+    ["en", "{0} istek içe aktarıldı", ["1"], "Imported 1 request"],
+    ["en", "Çalıştırma geçmişi · {0} kayıt", [1], "Run history · 1 record"],
+    ["en", backup, { collections: 1, requests: 2, flows: 1 }, "1 collection, 2 requests, 1 flow"],
+    ["en", backup, { collections: 3, requests: 1, flows: 0 }, "3 collections, 1 request, 0 flows"],
+    // without its number the choice takes the form for every other count
+    ["en", "{0} istek içe aktarıldı", undefined, "Imported {0} requests"],
+    ["en", backup, { collections: 1 }, "1 collection, {requests} requests, {flows} flows"],
+    ["en", "{0} istek içe aktarıldı", ["many"], "Imported many requests"],
+    // Turkish keeps the singular after a number
+    ["tr", "{0} istek içe aktarıldı", [1], "1 istek içe aktarıldı"],
+    ["tr", backup, { collections: 1, requests: 2, flows: 1 }, "1 koleksiyon, 2 istek, 1 akış"],
+    // only table texts choose: a text that is no key passes as it is
+    ["en", "{0:one=a|other=b}", [1], "{0:one=a|other=b}"],
+  ])("in %s, %j with %j gives %j", (language, text, params, expected) => {
+    setInterfaceLanguage(language);
+    expect(translate(text, params)).toBe(expected);
+  });
+
+  it.each<[Language, string, number, string]>([
+    ["en", " test geçti", 1, " test passed"],
+    ["en", " test geçti", 2, " tests passed"],
+    ["en", "adım ·", 1, "step ·"],
+    ["en", "adım ·", 0, "steps ·"],
+    ["tr", " test geçti", 1, " test geçti"],
+    ["tr", "adım ·", 2, "adım ·"],
+  ])("in %s, %j beside %i reads %j", (language, text, count, expected) => {
+    setInterfaceLanguage(language);
+    expect(translateCount(text, count)).toBe(expected);
   });
 });
 

@@ -28,6 +28,7 @@ import {
   addCollection,
   addRequest,
   addRequestToActive,
+  collectionSettingsView,
   setActiveEnvironment,
 } from "./frame/frameEdits";
 import { FrameDialogs } from "./frame/FrameDialogs";
@@ -233,9 +234,7 @@ export function AppRoot() {
 
   const collection = activeCollection(workspace);
   const request = activeRequest(workspace);
-  const settingsCollection = workspace.collections.find(
-    (candidate) => candidate.id === settingsTarget.collectionId,
-  );
+  const settingsView = collectionSettingsView(workspace, settingsTarget);
   const mode = preferences.sidebarMode;
   const gridColumns = `58px ${mode === "pinned" ? preferences.sidebarWidth : 0}px minmax(0, 1fr)`;
   const appClass = `app sidebar-${mode}${sidebar.visible ? " sidebar-visible" : ""}`;
@@ -388,6 +387,8 @@ export function AppRoot() {
                 collectionId={collection?.id}
                 onBack={() => pages.show("requests")}
                 onOpenAsRequest={(opened, collectionId) => {
+                  // Without any collection there is nowhere to add it: nothing happens.
+                  if (getWorkspace().collections.length === 0) return;
                   edit((current) => addRequest(current, opened, collectionId));
                   pages.show("requests");
                   showToast(
@@ -460,8 +461,8 @@ export function AppRoot() {
           workspace={workspace}
           collection={collection}
           request={request}
-          settingsCollection={settingsCollection}
-          settingsScope={settingsTarget.scope}
+          settingsCollection={settingsView.collection}
+          settingsScope={settingsView.scope}
           dynamicField={dynamicField}
           sending={sending}
           edit={edit}

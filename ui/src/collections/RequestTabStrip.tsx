@@ -126,7 +126,7 @@ export function RequestTabStrip({ workspace, onSelect, onClose, onAction }: Requ
                 <button
                   type="button"
                   className="request-tab-close"
-                  aria-label={`${request.name} sekmesini kapat`}
+                  aria-label={translate("{0} sekmesini kapat", [request.name])}
                   tabIndex={tabIndex}
                   onClick={() => onClose(id)}
                 >

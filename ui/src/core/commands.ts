@@ -95,7 +95,9 @@ export async function cancelRequest(id: string): Promise<null> {
   return call("cancel_request", { id });
 }
 
-export function resetCookies(scope: string): Promise<null> {
+// The preview sends nothing, so it has no cookies to clear: it says so as a refused send does.
+export async function resetCookies(scope: string): Promise<null> {
+  if (!isDesktop()) throw failure(refusals.send);
   return call("reset_cookies", { scope });
 }
 
@@ -171,8 +173,9 @@ export async function saveTextFile(name: string, contents: string): Promise<bool
 }
 
 export async function saveBinaryFile(response: BinaryResponse, name: string): Promise<boolean> {
+  // The empty text is a complete empty body: it saves as an empty file.
   const contents = response.bodyBase64;
-  if (!contents || response.truncated === true) {
+  if (typeof contents !== "string" || response.truncated === true) {
     throw failure("Tam binary yanıt mevcut değil; isteği yeniden gönderin.");
   }
   if (!isDesktop()) {

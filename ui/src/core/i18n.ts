@@ -64,6 +64,32 @@ export function subscribeLanguage(subscriber: () => void): () => void {
   };
 }
 
+// A count's word: {name:one=request|other=requests} in a table's text stands for the form of the
+// plural category (Intl.PluralRules, in the current language) of the number given as `name`, or
+// for the "other" form when that number is missing. Only the English table needs them: Turkish
+// keeps the singular after a number.
+const countChoice = /\{([0-9]+|[A-Za-z_][A-Za-z0-9_]*):([a-z]+=[^{}|]*(?:\|[a-z]+=[^{}|]*)*)\}/g;
+const pluralRules = new Map<UiLocale, Intl.PluralRules>();
+
+function pluralCategory(value: unknown): string {
+  const count = Number(value);
+  if (!Number.isFinite(count)) return "other";
+  const locale = uiLocale();
+  let rules = pluralRules.get(locale);
+  if (!rules) pluralRules.set(locale, (rules = new Intl.PluralRules(locale)));
+  return rules.select(count);
+}
+
+function chooseForms(text: string, params: TranslateParams): string {
+  return text.replace(countChoice, (_, name: string, list: string) => {
+    const forms = new Map(list.split("|").map((form) => form.split("=", 2) as [string, string]));
+    const category = Object.hasOwn(params, name)
+      ? pluralCategory((params as Record<string, unknown>)[name])
+      : "other";
+    return forms.get(category) ?? forms.get("other") ?? "";
+  });
+}
+
 // Placeholders are filled in one pass, so a value that itself looks like "{1}" is never filled
 // again, and only from the parameters' own members: "{constructor}" or "{toString}" stay as
 // written unless the caller passed such a member.
@@ -79,6 +105,13 @@ export function translate(text: unknown, params?: TranslateParams): unknown {
   if (typeof text !== "string") return text;
   const table = tables[current];
   const key = table.has(text) ? text : (englishToKey.get(text) ?? text);
-  const shown = table.get(key) ?? text;
+  const entry = table.get(key);
+  const shown = entry === undefined ? text : chooseForms(entry, params ?? []);
   return params == null ? shown : fill(shown, params);
+}
+
+// A text that stands beside a number shown apart from it (" test geçti" after "3"): translated
+// with the number as `count`, by which its words take their form.
+export function translateCount(text: string, count: number): string {
+  return translate(text, { count });
 }

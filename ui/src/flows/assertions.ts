@@ -145,10 +145,7 @@ function holds(assertion: Assertion, subject: Subject): boolean {
   }
 }
 
-function targetLabel({ target }: Assertion): string {
-  const label = assertionTargetLabels[target];
-  return target === "status" ? label : translate(label);
-}
+const targetLabel = ({ target }: Assertion): string => translate(assertionTargetLabels[target]);
 
 function evaluate(
   assertion: Assertion,

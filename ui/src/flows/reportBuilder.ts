@@ -30,6 +30,7 @@ export interface ReportRunState {
   finishedMark?: number;
 }
 
+// Whole milliseconds: the monotonic clock reads fractions of one.
 export function runDuration(state: ReportRunState): number | undefined {
   const { startedAt, finishedAt, startedMark, finishedMark } = state;
   if (startedAt === undefined || finishedAt === undefined) return undefined;
@@ -37,7 +38,7 @@ export function runDuration(state: ReportRunState): number | undefined {
     startedMark !== undefined && finishedMark !== undefined
       ? finishedMark - startedMark
       : finishedAt - startedAt;
-  return Math.max(0, elapsed);
+  return Math.max(0, Math.round(elapsed));
 }
 
 const testRecord = ({ id, name, passed, message }: TestResult) => ({

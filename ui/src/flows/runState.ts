@@ -35,8 +35,12 @@ export interface RunState {
   // The step that runs next or now; equals the number of steps when all are done.
   index: number;
   results: StepResult[];
+  // Milliseconds since the epoch, and readings of a monotonic clock at the same two moments, from
+  // which the run's duration is measured.
   startedAt?: number;
   finishedAt?: number;
+  startedMark?: number;
+  finishedMark?: number;
   reason?: string;
 }
 

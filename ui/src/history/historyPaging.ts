@@ -1,5 +1,6 @@
 // The list of the History page: pages of summaries joined in answer order, and what each item
 // says about its outcome.
+import { translate } from "../core/i18n";
 import type { HistorySummary } from "./historyRecords";
 
 // The history commands answer at most this many summaries per page.
@@ -27,11 +28,11 @@ export interface Outcome {
   className: "history-ok" | "history-error";
 }
 
-// The status, or "Hata" (the same word in both languages) for a send without one, followed by
-// the time when there is one.
+// The status, or the word for an error for a send without one, followed by the time when there
+// is one.
 export function outcome(summary: HistorySummary): Outcome {
   const failed = summary.status === null || summary.status === 0;
-  const status = failed ? "Hata" : String(summary.status);
+  const status = failed ? translate("Hata") : String(summary.status);
   const time = summary.elapsedMs === null ? "" : ` · ${summary.elapsedMs} ms`;
   const ok = !failed && summary.status! < 400;
   return { text: status + time, className: ok ? "history-ok" : "history-error" };

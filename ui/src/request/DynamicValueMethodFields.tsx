@@ -90,8 +90,8 @@ function DigestFields({ draft, edit }: DraftFieldsProps) {
 
 function RandomFields({ draft, edit }: DraftFieldsProps) {
   const charsets: Choice[] = [
-    { value: "alphanumeric", label: "Harfler ve rakamlar" },
-    { value: "letters", label: "Harfler" },
+    { value: "alphanumeric", label: translate("Harfler ve rakamlar") },
+    { value: "letters", label: translate("Harfler") },
     { value: "lowercase", label: translate("Küçük harfler") },
     { value: "uppercase", label: translate("Büyük harfler") },
     { value: "digits", label: translate("Rakamlar") },
@@ -189,7 +189,7 @@ function DceFields({ draft, edit }: DraftFieldsProps) {
           onValue={(domain) => edit({ uuidDomain: Number(domain) })}
         />
         <ReferenceField
-          label="Yerel kimlik (0–4294967295)"
+          label={translate("Yerel kimlik (0–4294967295)")}
           value={draft.uuidLocalId ?? "0"}
           onValue={(uuidLocalId) => edit({ uuidLocalId })}
         />
@@ -263,12 +263,12 @@ function IntegerFields({ draft, edit }: DraftFieldsProps) {
   );
 }
 
-const dateFormatChoices: Choice[] = [
+const dateFormatChoices = (): Choice[] => [
   { value: "iso", label: "ISO 8601 · UTC" },
-  { value: "unix", label: "Unix · saniye" },
-  { value: "unix-ms", label: "Unix · milisaniye" },
-  { value: "date", label: "Tarih · UTC" },
-  { value: "time", label: "Saat · UTC" },
+  { value: "unix", label: translate("Unix · saniye") },
+  { value: "unix-ms", label: translate("Unix · milisaniye") },
+  { value: "date", label: translate("Tarih · UTC") },
+  { value: "time", label: translate("Saat · UTC") },
 ];
 
 // The settings of the draft's method.
@@ -288,7 +288,7 @@ export function DynamicValueMethodFields(props: DraftFieldsProps) {
         <Select
           label={translate("Tarih / zaman biçimi")}
           value={props.draft.dateFormat ?? "iso"}
-          choices={dateFormatChoices}
+          choices={dateFormatChoices()}
           onValue={(dateFormat) => props.edit({ dateFormat: dateFormat as DateFormat })}
         />
       );

@@ -194,7 +194,7 @@ export function DynamicValuesManager(props: DynamicValuesManagerProps) {
           <button type="button" disabled={previewing || !draft.enabled} onClick={runPreview}>
             {translate("Önizle")}
           </button>
-          <code>{`{{dynamic.${draft.name || "ad"}}}`}</code>
+          <code>{`{{dynamic.${draft.name || translate("ad")}}}`}</code>
           <input
             readOnly
             type={revealed ? "text" : "password"}
@@ -204,8 +204,8 @@ export function DynamicValuesManager(props: DynamicValuesManagerProps) {
           <button
             type="button"
             className="icon subtle"
-            title={revealed ? "Sonucu gizle" : translate("Sonucu göster")}
-            aria-label={revealed ? "Sonucu gizle" : translate("Sonucu göster")}
+            title={translate(revealed ? "Sonucu gizle" : "Sonucu göster")}
+            aria-label={translate(revealed ? "Sonucu gizle" : "Sonucu göster")}
             onClick={() => setRevealed(!revealed)}
           >
             {revealed ? (

@@ -36,7 +36,6 @@ export function newDynamicValue(): DynamicValue {
   };
 }
 
-// "Tarih / zaman" stays as written in both languages.
 export function dynamicMethodLabel(method: DynamicMethod): string {
   switch (method) {
     case "hash":
@@ -50,7 +49,7 @@ export function dynamicMethodLabel(method: DynamicMethod): string {
     case "integer":
       return translate("Rastgele tam sayı");
     case "datetime":
-      return "Tarih / zaman";
+      return translate("Tarih / zaman");
     case "template":
       return translate("Metin birleştir");
   }
@@ -59,9 +58,9 @@ export function dynamicMethodLabel(method: DynamicMethod): string {
 const uuidVersionTexts: readonly [number | "nil" | "max", string, boolean][] = [
   [1, "v1 · Zaman tabanlı", true],
   [2, "v2 · DCE Security", false],
-  [3, "v3 · Ad + namespace / MD5", false],
-  [4, "v4 · Rastgele", false],
-  [5, "v5 · Ad + namespace / SHA-1", false],
+  [3, "v3 · Ad + namespace / MD5", true],
+  [4, "v4 · Rastgele", true],
+  [5, "v5 · Ad + namespace / SHA-1", true],
   [6, "v6 · Yeniden sıralanmış zaman", true],
   [7, "v7 · Unix zaman damgalı", true],
   [8, "v8 · Özel veri", true],

@@ -26,12 +26,11 @@ export function groupedSize(size: number, locale: string): string {
   return new Intl.NumberFormat(locale).format(size);
 }
 
-// A data address for the image preview, or null when the response cannot be shown as one.
+// A data address for the image preview, or null when the response cannot be shown as one: an
+// empty body is no image, and would only show as a broken one.
 export function previewAddress(response: BinaryResponse): string | null {
   const type = mediaType(response.contentType);
-  if (response.bodyBase64 === undefined || response.truncated || !previewTypes.has(type)) {
-    return null;
-  }
+  if (!response.bodyBase64 || response.truncated || !previewTypes.has(type)) return null;
   return `data:${type};base64,${response.bodyBase64}`;
 }
 

@@ -158,7 +158,7 @@ export function readCollectionExport(document: Stored): Collection {
   if (stored.requests.length > maxImportedRequests) refuse("En fazla 5.000 istek aktarılabilir.");
   const collection: Collection = {
     id: newId(),
-    name: isPresent(stored.name) ? asText(stored.name) : "Tolvane koleksiyonu",
+    name: isPresent(stored.name) ? asText(stored.name) : translate("Tolvane koleksiyonu"),
     variables: readRows(stored.variables),
     auth: readAuth(stored.auth),
     activeEnvironmentId:

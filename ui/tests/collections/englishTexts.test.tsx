@@ -36,7 +36,8 @@ function shownTexts(): string[] {
   return [document.body.textContent ?? "", ...attributes, ...options];
 }
 
-const turkishLetters = /[çğıöşüÇĞİÖŞÜ]/;
+// Turkish letters, and the Turkish words of texts that have none.
+const turkishLetters = /[çğıöşüÇĞİÖŞÜ]|\b(Parola|Koleksiyon|sil)\b/;
 
 describe("in English", () => {
   it.each<[string, () => void]>([

@@ -400,7 +400,8 @@ describe("results", () => {
 
   it.each<[string, Partial<Assertion>, string, string]>([
     ["a named test", { name: "Works" }, "tr", "Works"],
-    ["a status test", {}, "en", "HTTP durumu"],
+    ["a status test", {}, "tr", "HTTP durumu"],
+    ["a status test in English", {}, "en", "HTTP status"],
     [
       "a duration test",
       { target: "duration", operator: "lessThan", expected: "1000" },

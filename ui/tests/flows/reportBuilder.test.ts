@@ -132,9 +132,9 @@ describe("buildFlowReport", () => {
   it.each<[string, Partial<ReportRunState>, number | undefined]>([
     ["both wall-clock times only", {}, 1000],
     [
-      "the monotonic readings over the wall clock",
-      { startedMark: 10.25, finishedMark: 510.75 },
-      500.5,
+      "the monotonic readings over the wall clock, in whole milliseconds",
+      { startedMark: 10.25, finishedMark: 510.85 },
+      501,
     ],
     ["a wall clock set back during the run", { finishedAt: Date.UTC(2026, 2, 1, 9) }, 0],
     [

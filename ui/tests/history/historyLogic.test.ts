@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { setInterfaceLanguage } from "../../src/core/i18n";
+import { setInterfaceLanguage, type Language } from "../../src/core/i18n";
 import { latestOnly, mayHaveMore, mergePage, outcome } from "../../src/history/historyPaging";
 import { readEntry, readSummary, type HistorySummary } from "../../src/history/historyRecords";
 import { requestFromHistory } from "../../src/history/requestFromHistory";
@@ -44,19 +44,17 @@ describe("history pages", () => {
 });
 
 describe("history outcome", () => {
-  it.each([
-    [{ status: 200, elapsedMs: 12 }, "200 · 12 ms", "history-ok"],
-    [{ status: 302, elapsedMs: 5 }, "302 · 5 ms", "history-ok"],
-    [{ status: 404, elapsedMs: 7 }, "404 · 7 ms", "history-error"],
-    [{ status: null, elapsedMs: null }, "Hata", "history-error"],
-    [{ status: 0, elapsedMs: 3 }, "Hata · 3 ms", "history-error"],
-  ])("%j reads %j with %s", (extra, text, className) => {
+  it.each<[Partial<HistorySummary>, Language, string, string]>([
+    [{ status: 200, elapsedMs: 12 }, "tr", "200 · 12 ms", "history-ok"],
+    [{ status: 302, elapsedMs: 5 }, "tr", "302 · 5 ms", "history-ok"],
+    [{ status: 404, elapsedMs: 7 }, "tr", "404 · 7 ms", "history-error"],
+    [{ status: null, elapsedMs: null }, "tr", "Hata", "history-error"],
+    [{ status: 0, elapsedMs: 3 }, "tr", "Hata · 3 ms", "history-error"],
+    [{ status: null, elapsedMs: null }, "en", "Error", "history-error"],
+    [{ status: 0, elapsedMs: 3 }, "en", "Error · 3 ms", "history-error"],
+  ])("%j in %s reads %j with %s", (extra, language, text, className) => {
+    setInterfaceLanguage(language);
     expect(outcome(summary("x", extra))).toEqual({ text, className });
-  });
-
-  it("keeps the word Hata in English", () => {
-    setInterfaceLanguage("en");
-    expect(outcome(summary("x", { status: null, elapsedMs: null })).text).toBe("Hata");
     setInterfaceLanguage("tr");
   });
 });

@@ -182,7 +182,7 @@ describe("CommandPalette", () => {
     open({ ...workspace, collections: [twice] });
     expect(rows()).toEqual(["aGET · API", "bGET · API", "Varsayılan ortamOrtam · API"]);
     act(() => setInterfaceLanguage("en"));
-    expect(rows()[2]).toBe("Default environmentOrtam · API");
+    expect(rows()[2]).toBe("Default environmentEnvironment · API");
     expect(errors).not.toHaveBeenCalled();
   });
 

@@ -103,11 +103,11 @@ describe("buildPaletteItems", () => {
     expect(items.map((entry) => entry.kind)).toEqual(["environment"]);
   });
 
-  it("writes the default environment in the interface language, but not the word Ortam", () => {
+  it("writes the default environment and its detail in the interface language", () => {
     setInterfaceLanguage("en");
     const [entry] = buildPaletteItems(workspace([collection("c", "C")]));
     expect(entry.label).toBe("Default environment");
-    expect(entry.detail).toBe("Ortam · C");
+    expect(entry.detail).toBe("Environment · C");
   });
 });
 

@@ -2,7 +2,7 @@
 import { useState } from "react";
 import { describe, expect, it, vi } from "vitest";
 import { VariableSuggestions } from "../../src/app/completion/VariableSuggestions";
-import { setInterfaceLanguage } from "../../src/core/i18n";
+import { setInterfaceLanguage, type Language } from "../../src/core/i18n";
 import type { Workspace } from "../../src/core/workspace";
 import { RequestEditor, type RequestEditorActions } from "../../src/request/editor/RequestEditor";
 import { updateRequest, type RequestTab } from "../../src/request/editor/requestEdits";
@@ -143,6 +143,15 @@ describe("the tabs", () => {
       "Organization",
       "Settings",
     ]);
+  });
+
+  it.each<[Language, string]>([
+    ["tr", "İstek başlıkları"],
+    ["en", "Request headers"],
+  ])("label the header rows in %s", (language, label) => {
+    setInterfaceLanguage(language);
+    start({ tab: "Headers" });
+    expect(document.querySelector(".panel-label .form-label")!.textContent).toBe(label);
   });
 
   it("keeps the JSON text when the body type goes to none and back", () => {

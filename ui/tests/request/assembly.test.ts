@@ -536,7 +536,7 @@ describe("buildRequestInput in the English interface", () => {
       undefined,
       "Fill in redacted values from history or exports.",
     ],
-    ["a bearer token, which has Turkish only", {}, { type: "bearer" }, "Bearer token eksik."],
+    ["a bearer token", {}, { type: "bearer" }, "Bearer token missing."],
   ])("reports %s", (_, extra, auth, message) => {
     setInterfaceLanguage("en");
     expect(outcome(() => build(extra, auth))).toBe(message);

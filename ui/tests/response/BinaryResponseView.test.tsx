@@ -49,6 +49,7 @@ describe("BinaryResponseView", () => {
 
   it.each([
     ["an SVG", { contentType: "image/svg+xml" }, false, false, null],
+    ["an empty PNG, which can still be saved", { bodyBase64: "", size: 0 }, false, false, null],
     [
       "a cut PNG",
       { truncated: true },
@@ -68,6 +69,7 @@ describe("BinaryResponseView", () => {
     expect(document.querySelector("img") !== null).toBe(preview);
     expect(saveButton().disabled).toBe(disabled);
     if (note !== null) expect(document.body.textContent).toContain(note);
+    else expect(document.querySelector("p.hint")).toBeNull();
   });
 
   it("saves the bytes under the file name and shows a failure as an alert", async () => {

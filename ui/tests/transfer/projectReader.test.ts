@@ -133,9 +133,9 @@ describe("the collection", () => {
     expect(readCollectionExport(project({ name })).name).toBe(expected);
   });
 
-  it("keeps the default name untranslated", () => {
+  it("gives the default name in the interface language", () => {
     setInterfaceLanguage("en");
-    expect(readCollectionExport(project({ name: "" })).name).toBe("Tolvane koleksiyonu");
+    expect(readCollectionExport(project({ name: "" })).name).toBe("Tolvane collection");
   });
 
   it.each<[string, Record<string, unknown>, Partial<Collection>]>([

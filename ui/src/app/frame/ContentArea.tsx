@@ -1,4 +1,4 @@
-import { Plus } from "lucide-react";
+import { FilePlus, Plus } from "lucide-react";
 import type { ReactNode } from "react";
 import { translate } from "../../core/i18n";
 import { isDesktop } from "../../core/shell";
@@ -27,6 +27,7 @@ export function ContentArea(props: ContentAreaProps) {
         props.requestLayout
       ) : (
         <div className="no-request">
+          <FilePlus size={34} aria-hidden="true" />
           <h2>{translate("Yeni bir istek oluştur")}</h2>
           <button type="button" className="send" onClick={props.onNewRequest}>
             <Plus size={15} aria-hidden="true" />

@@ -1,6 +1,7 @@
 // The workspace changes the frame itself makes: new requests and collections from the sidebar,
 // the active environment, and the choices of the command palette. Each takes the current
 // document and returns the next one.
+import { translate } from "../../core/i18n";
 import {
   newId,
   newRequest,
@@ -15,6 +16,19 @@ export function activeCollection(workspace: Workspace): Collection | undefined {
       collection.requests.some((request) => request.id === workspace.activeId),
     ) ?? workspace.collections[0]
   );
+}
+
+// What the collection settings dialog shows for its target: that collection at its folder scope,
+// or, once that collection is gone (a recovery while the dialog is open), the active collection
+// at its root, since the folder named another collection's folder.
+export function collectionSettingsView(
+  workspace: Workspace,
+  target: { collectionId: string; scope: string },
+): { collection: Collection | undefined; scope: string } {
+  const own = workspace.collections.find((collection) => collection.id === target.collectionId);
+  return own
+    ? { collection: own, scope: target.scope }
+    : { collection: activeCollection(workspace), scope: "" };
 }
 
 export function activeRequest(workspace: Workspace): SavedRequest | undefined {
@@ -62,12 +76,13 @@ export function addRequest(
   return { ...next, activeId: request.id };
 }
 
-// "Koleksiyon " and the new number of collections: data, so it keeps its Turkish word in English.
+// Named with the new number of collections, in the language of the moment: the name is data from
+// then on.
 export function addCollection(workspace: Workspace): Workspace {
   const request = newRequest();
   const collection: Collection = {
     id: newId(),
-    name: `Koleksiyon ${workspace.collections.length + 1}`,
+    name: translate("Koleksiyon {0}", [workspace.collections.length + 1]),
     requests: [request],
     variables: [],
   };

@@ -66,7 +66,7 @@ export function modalParts(kind: ModalKind, context: ModalContext): ModalParts {
             <h2>{translate("Ortamlar ve değişkenler")}</h2>
             <p>
               {context.collectionName}
-              {translate(" · URL, header ve gövdede")} <code>{"{{anahtar}}"}</code>
+              {translate(" · URL, header ve gövdede")} <code>{translate("{{anahtar}}")}</code>
               {translate(" olarak kullanın.")}
             </p>
           </>

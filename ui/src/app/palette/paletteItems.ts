@@ -57,7 +57,7 @@ export function buildPaletteItems(
         id: `environment:${collection.id}:${environment.id}`,
         kind: "environment",
         label: environment.name,
-        detail: `Ortam · ${collection.name}`,
+        detail: translate("Ortam · {0}", [collection.name]),
         targetId: environment.id,
         collectionId: collection.id,
       });

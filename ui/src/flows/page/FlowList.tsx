@@ -3,7 +3,7 @@
 import { Plus } from "lucide-react";
 import type { MenuItem } from "../../app/menus/actionIcons";
 import type { ContextMenuControl } from "../../app/menus/useContextMenu";
-import { translate } from "../../core/i18n";
+import { translate, translateCount } from "../../core/i18n";
 import type { Flow } from "../flowModel";
 import { enabledTestCount, maxFlows } from "./flowListEdits";
 
@@ -50,7 +50,8 @@ export function FlowList(props: FlowListProps) {
                 >
                   <span className="flow-entry-name">{flowName(flow)}</span>
                   <span className="flow-entry-counts">
-                    {flow.steps.length} {translate("adım ·")} {enabledTestCount(flow.steps)} test
+                    {flow.steps.length} {translateCount("adım ·", flow.steps.length)}{" "}
+                    {translate("{0} test", [enabledTestCount(flow.steps)])}
                   </span>
                 </button>
               </li>

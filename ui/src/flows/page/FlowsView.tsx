@@ -134,6 +134,17 @@ export function FlowsView(props: FlowsPageProps) {
   const flowId = flow?.id;
   useEffect(clearDrop, [flowId]);
   const phaseLabel = props.results?.phaseLabel ?? ((phase: string) => phase);
+  const RunActions = props.results?.RunActions;
+  const RunPanel = props.results?.RunPanel;
+  const resultProps = flow && {
+    active: props.active,
+    flow,
+    step: page.step,
+    run,
+    running,
+    onError: page.setError,
+    focusTurn: page.focusTurn,
+  };
   return (
     <section className="flows-page">
       <FlowList
@@ -146,7 +157,7 @@ export function FlowsView(props: FlowsPageProps) {
         onNew={page.newFlow}
       />
       <div className="flow-main">
-        {flow && (
+        {resultProps && (
           <FlowToolbar
             flow={flow}
             running={running}
@@ -169,7 +180,15 @@ export function FlowsView(props: FlowsPageProps) {
             onDuplicate={() => page.duplicate(flow.id)}
             onDelete={() => page.remove(flow)}
             onExport={() => page.exportForCli(flow)}
-          />
+          >
+            <RunSettings
+              flow={flow}
+              collections={page.collections}
+              running={running}
+              onEdit={page.edit}
+            />
+            {RunActions && <RunActions {...resultProps} />}
+          </FlowToolbar>
         )}
         <MessageLine page={page} />
         <UndoLine page={page} />
@@ -180,26 +199,11 @@ export function FlowsView(props: FlowsPageProps) {
             )}
           </p>
         )}
-        {!flow ? (
+        {!flow || !resultProps ? (
           <Welcome />
         ) : (
           <>
-            <RunSettings
-              flow={flow}
-              collections={page.collections}
-              running={running}
-              onEdit={page.edit}
-            />
-            {props.results?.RunPanel && (
-              <props.results.RunPanel
-                active={props.active}
-                flow={flow}
-                step={page.step}
-                run={run}
-                running={running}
-                onError={page.setError}
-              />
-            )}
+            {RunPanel && <RunPanel {...resultProps} />}
             <div className="flow-workbench">
               <FlowBoard
                 flow={flow}

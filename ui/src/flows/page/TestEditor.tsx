@@ -23,15 +23,13 @@ export interface TestEditorProps {
 const targets = Object.keys(assertionTargetLabels) as AssertionTarget[];
 const jsonSamples = '"ok", 100, true, {"id": 1}';
 
-// The status target's label reads the same in every language.
-const targetLabel = (target: AssertionTarget) =>
-  target === "status" ? assertionTargetLabels.status : translate(assertionTargetLabels[target]);
+const targetLabel = (target: AssertionTarget) => translate(assertionTargetLabels[target]);
 
 function expectedPlaceholder({ target, operator }: Assertion): string | undefined {
   if (target === "json") {
     return operator === "type" ? "string, number, boolean, object, array, null" : jsonSamples;
   }
-  return target === "status" ? "200 veya 2xx" : undefined;
+  return target === "status" ? translate("200 veya 2xx") : undefined;
 }
 
 export function TestEditor({ assertion, position, onChange, onRemove }: TestEditorProps) {
@@ -49,7 +47,7 @@ export function TestEditor({ assertion, position, onChange, onRemove }: TestEdit
         <input
           type="checkbox"
           checked={assertion.enabled}
-          aria-label={`Test ${position} etkin`}
+          aria-label={translate("Test {0} etkin", [position])}
           onChange={(event) => set({ enabled: event.target.checked })}
         />
         <input
@@ -62,7 +60,7 @@ export function TestEditor({ assertion, position, onChange, onRemove }: TestEdit
         <button
           type="button"
           className="icon-button"
-          aria-label={`Test ${position} sil`}
+          aria-label={translate("Test {0} sil", [position])}
           onClick={onRemove}
         >
           <Trash2 size={14} aria-hidden="true" />
@@ -72,7 +70,7 @@ export function TestEditor({ assertion, position, onChange, onRemove }: TestEdit
         {translate("Kontrol")}
         <select
           value={assertion.target}
-          aria-label={`Test ${position} kontrolü`}
+          aria-label={translate("Test {0} kontrolü", [position])}
           onChange={(event) =>
             onChange((current) => withTarget(current, event.target.value as AssertionTarget))
           }
@@ -108,7 +106,10 @@ export function TestEditor({ assertion, position, onChange, onRemove }: TestEdit
             value={assertion.path}
             maxLength={maxPathLength}
             placeholder={assertion.target === "header" ? "Content-Type" : "/data/id"}
-            aria-label={`Test ${position} ${assertion.target === "header" ? "header adı" : "JSON yolu"}`}
+            aria-label={translate(
+              assertion.target === "header" ? "Test {0} header adı" : "Test {0} JSON yolu",
+              [position],
+            )}
             onChange={(event) => set({ path: cutAtCodePoint(event.target.value, maxPathLength) })}
           />
         </label>
@@ -120,7 +121,7 @@ export function TestEditor({ assertion, position, onChange, onRemove }: TestEdit
             value={assertion.expected}
             maxLength={maxExpectedLength}
             placeholder={expectedPlaceholder(assertion)}
-            aria-label={`Test ${position} beklenen değeri`}
+            aria-label={translate("Test {0} beklenen değeri", [position])}
             onChange={(event) =>
               set({ expected: cutAtCodePoint(event.target.value, maxExpectedLength) })
             }

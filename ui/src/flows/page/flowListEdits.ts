@@ -1,5 +1,6 @@
 // Edits of the flow list: new, duplicate, delete with an undo stack, and the selection fallbacks.
 // Every function returns new lists and leaves its arguments alone.
+import { translate } from "../../core/i18n";
 import { cutAtCodePoint } from "../../core/textCut";
 import { newId } from "../../core/workspace";
 import { newFlow, type Flow, type FlowStep } from "../flowModel";
@@ -11,7 +12,8 @@ export const maxDeletedFlows = 20;
 export const maxNameLength = 200;
 export const maxDescriptionLength = 10_000;
 
-// The copy's name keeps 188 units of the original, so that it stays within the name limit.
+// The copy's name keeps 188 units of the original, so that with the suffix, in either language,
+// it stays within the name limit.
 const copySuffix = " (kopya)";
 const copiedNameLength = 188;
 
@@ -64,7 +66,7 @@ export function duplicateFlow(
   const copy: Flow = {
     ...structuredClone(source),
     id: newId(),
-    name: cutAtCodePoint(source.name, copiedNameLength) + copySuffix,
+    name: cutAtCodePoint(source.name, copiedNameLength) + translate(copySuffix),
     steps: source.steps.map(copyStep),
   };
   return { flows: [...flows, copy], id: copy.id };

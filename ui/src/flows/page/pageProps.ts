@@ -24,14 +24,19 @@ export interface ResultViewProps {
   run: ShownRun | null;
   running: boolean;
   onError(message: string): void;
+  // The number of focus requests the page has acted on; each closes the report opened from the
+  // run history.
+  focusTurn?: number;
 }
 
-// The result side of the page: labels, the inspector's result tab, the run panel (summary,
-// download, history) and the save of a finished run's report.
+// The result side of the page: labels, the inspector's result tab, the toolbar's run actions
+// (the summary download), the run panel (summary, history) and the save of a finished run's
+// report.
 export interface FlowResultSide {
   phaseLabel(phase: RunPhase): string;
   statusLabel(status: StepStatus): string;
   ResultTab: ComponentType<ResultViewProps>;
+  RunActions?: ComponentType<ResultViewProps>;
   RunPanel?: ComponentType<ResultViewProps>;
   // Called once, synchronously, when a run reaches a final phase; a rejection's message is shown
   // as the page's error text.

@@ -18,12 +18,12 @@ export function stepTitle(step: FlowStep, request: SavedRequest | undefined): st
 
 export const stepPosition = (index: number) => String(index + 1).padStart(2, "0");
 
-// The line under a node's title; the delay part is written the same in every language.
+// The line under a node's title: its enabled tests and its delay.
 export function stepDetail(step: FlowStep, request: SavedRequest | undefined): string {
   if (!request) return translate("Kaynak istek bulunamadı");
   const tests = step.assertions.filter((assertion) => assertion.enabled).length;
-  const delay = step.delayMs > 0 ? ` · ${step.delayMs} ms bekleme` : "";
-  return `${tests} test${delay}`;
+  const delay = step.delayMs > 0 ? translate(" · {0} ms bekleme", [step.delayMs]) : "";
+  return translate("{0} test", [tests]) + delay;
 }
 
 export interface RequestChoice {

@@ -35,6 +35,7 @@ export function useFlowsPage(props: FlowsPageProps) {
   const [error, setError] = useState("");
   const [deleted, setDeleted] = useState<DeletedFlow[]>([]);
   const [renameKey, setRenameKey] = useState(0);
+  const [focusTurn, setFocusTurn] = useState(0);
   const runs = useFlowRun(props, setError);
   const { running } = runs;
   const flow = selectedFlowOf(flows, flowId);
@@ -63,12 +64,15 @@ export function useFlowsPage(props: FlowsPageProps) {
     runs.clear();
   };
 
-  // A focus request selects its flow unless a run is active.
+  // A focus request selects its flow and closes the report opened from the run history, unless
+  // a run is active.
   const focused = useRef<number | undefined>(undefined);
   useEffect(() => {
     if (props.focusKey === focused.current) return;
     focused.current = props.focusKey;
-    if (props.focusId !== undefined && !runs.session.active) select(props.focusId);
+    if (props.focusId === undefined || runs.session.active) return;
+    select(props.focusId);
+    setFocusTurn((turn) => turn + 1);
   });
 
   // While a run goes on, the selection follows the step it runs.
@@ -93,6 +97,7 @@ export function useFlowsPage(props: FlowsPageProps) {
     error,
     deleted,
     renameKey,
+    focusTurn,
     running,
     run: runs.run,
     session: runs.session,

@@ -10,18 +10,18 @@ import { historyEntryLabel, historyHeading } from "./reportHistory";
 export interface RunHistoryProps {
   // The stored reports of the selected flow, newest first.
   reports: readonly FlowReport[];
-  // The current run's id; a new run closes the opened report.
-  runId: string;
+  // Changes whenever the opened report is to close: a new run, a focus request.
+  closeKey: string;
 }
 
-export function RunHistory({ reports, runId }: RunHistoryProps) {
+export function RunHistory({ reports, closeKey }: RunHistoryProps) {
   useLanguage();
-  const [opened, setOpened] = useState({ runId, reportId: "" });
-  if (opened.runId !== runId) setOpened({ runId, reportId: "" });
+  const [opened, setOpened] = useState({ closeKey, reportId: "" });
+  if (opened.closeKey !== closeKey) setOpened({ closeKey, reportId: "" });
   if (reports.length === 0) return null;
-  const openedId = opened.runId === runId ? opened.reportId : "";
+  const openedId = opened.closeKey === closeKey ? opened.reportId : "";
   const openedReport = reports.find((report) => report.id === openedId);
-  const choose = (id: string) => setOpened({ runId, reportId: id === openedId ? "" : id });
+  const choose = (id: string) => setOpened({ closeKey, reportId: id === openedId ? "" : id });
   return (
     <section className="flow-run-history">
       <h3>{historyHeading(reports)}</h3>

@@ -34,7 +34,7 @@ export function SummaryDownloadButton({
   return (
     <button
       type="button"
-      className="icon subtle"
+      className="icon-button"
       aria-label={label}
       title={label}
       onClick={download}

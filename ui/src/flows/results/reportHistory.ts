@@ -1,7 +1,7 @@
 // The stored reports of one flow as the run history shows them: listed and checked, the heading
 // with its comparison to the previous run, and one line per report.
 import type { FlowReport } from "../../core/commands";
-import { translate, uiLocale } from "../../core/i18n";
+import { translate, translateCount, uiLocale } from "../../core/i18n";
 import { validateFlowReport } from "../reportCheck";
 import {
   compareFlowReports,
@@ -45,5 +45,6 @@ export function historyEntryLabel(report: FlowReport, locale: string = uiLocale(
       ? new Date(report.startedAt).toLocaleString(locale)
       : translate("Çalıştırma");
   const phase = runPhaseLabel(String(report.status));
-  return `${started} · ${phase} · ${passedTests(report)} ${translate("başarılı test")}`;
+  const passed = passedTests(report);
+  return `${started} · ${phase} · ${passed} ${translateCount("başarılı test", passed)}`;
 }

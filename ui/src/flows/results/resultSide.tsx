@@ -1,6 +1,6 @@
-// The result side the Flows page is given: labels, the inspector's result tab, the run panel
-// (summary, download, run history) and the saving of a run's report the moment the run ends, so
-// that closing the window can wait for it.
+// The result side the Flows page is given: labels, the inspector's result tab, the toolbar's
+// summary download, the run panel (summary, run history) and the saving of a run's report the
+// moment the run ends, so that closing the window can wait for it.
 import type { FlowReport } from "../../core/commands";
 import type { FlowResultSide, ResultViewProps, ShownRun } from "../page/pageProps";
 import { saveRunReport, type ReportStore } from "./reportSaving";
@@ -42,6 +42,19 @@ export function createResultSide(store: ReportStore = commandReportStore): FlowR
     };
   };
 
+  function RunActions(props: ResultViewProps) {
+    const run = runOf(props);
+    if (!run) return null;
+    return (
+      <SummaryDownloadButton
+        flow={run.flow}
+        state={run.state}
+        runId={run.id}
+        onError={props.onError}
+      />
+    );
+  }
+
   function RunPanel(props: ResultViewProps) {
     const run = runOf(props);
     const { reports } = useRunReports({
@@ -54,15 +67,7 @@ export function createResultSide(store: ReportStore = commandReportStore): FlowR
     return (
       <div className="flow-run-panel">
         {run && <RunSummary state={run.state} />}
-        {run && (
-          <SummaryDownloadButton
-            flow={run.flow}
-            state={run.state}
-            runId={run.id}
-            onError={props.onError}
-          />
-        )}
-        <RunHistory reports={reports} runId={run?.id ?? ""} />
+        <RunHistory reports={reports} closeKey={`${run?.id ?? ""}\n${props.focusTurn ?? 0}`} />
       </div>
     );
   }
@@ -71,6 +76,7 @@ export function createResultSide(store: ReportStore = commandReportStore): FlowR
     phaseLabel: runPhaseLabel,
     statusLabel: stepStatusLabel,
     ResultTab,
+    RunActions,
     RunPanel,
     onRunEnd: async (run) => {
       const finished = { flow: run.flow, state: run.state, runId: run.id };

@@ -11,7 +11,6 @@ export const runPhaseLabels: Readonly<Record<RunPhase, string>> = {
   cancelled: "Durduruldu",
 };
 
-// "Bekliyor" reads the same in both languages.
 export const stepStatusLabels: Readonly<Record<StepStatus, string>> = {
   pending: "Bekliyor",
   running: "Gönderiliyor",

@@ -18,6 +18,8 @@ export interface RunnerDependencies {
   onChange(state: RunState): void;
   // Milliseconds since the epoch.
   now?: () => number;
+  // A monotonic clock in milliseconds, read at the run's start and end.
+  mark?: () => number;
   wait?: Wait;
 }
 
@@ -47,6 +49,7 @@ export class FlowRunner implements RunControls {
   private readonly flow: Flow;
   private readonly state: RunState;
   private readonly now: () => number;
+  private readonly mark: () => number;
   private readonly wait: Wait;
   private readonly abort = new AbortController();
   private pumping = false;
@@ -64,6 +67,7 @@ export class FlowRunner implements RunControls {
     validateFlows([flow]);
     this.flow = structuredClone(flow);
     this.now = dependencies.now ?? Date.now;
+    this.mark = dependencies.mark ?? (() => performance.now());
     this.wait = dependencies.wait ?? abortableWait;
     this.state = {
       phase: "idle",
@@ -75,6 +79,7 @@ export class FlowRunner implements RunControls {
   start(paused = false): void {
     if (this.state.phase !== "idle") return;
     this.state.startedAt = this.now();
+    this.state.startedMark = this.mark();
     if (paused) {
       this.state.phase = "paused";
       this.state.reason = translate("Başlamadan önce duraklatıldı.");
@@ -105,7 +110,7 @@ export class FlowRunner implements RunControls {
     if (this.state.phase !== "running" && this.state.phase !== "paused") return;
     this.abort.abort();
     this.state.phase = "cancelled";
-    this.state.finishedAt = this.now();
+    this.stampEnd();
     const current = this.state.results[this.state.index];
     if (current?.status === "pending" || current?.status === "running") {
       current.status = "cancelled";
@@ -127,10 +132,15 @@ export class FlowRunner implements RunControls {
     }
   }
 
+  private stampEnd(): void {
+    this.state.finishedAt = this.now();
+    this.state.finishedMark = this.mark();
+  }
+
   private finish(phase: "completed" | "failed", reason?: string): void {
     this.state.phase = phase;
     if (reason !== undefined) this.state.reason = reason;
-    this.state.finishedAt = this.now();
+    this.stampEnd();
     this.variables = [];
     this.report();
   }
@@ -192,7 +202,7 @@ export class FlowRunner implements RunControls {
     if (this.state.phase !== "running") return false;
     const failed = this.state.results.some((result) => result.status === "failed");
     this.state.phase = failed ? "failed" : "completed";
-    this.state.finishedAt = this.now();
+    this.stampEnd();
     this.variables = [];
     return true;
   }
@@ -227,7 +237,7 @@ export class FlowRunner implements RunControls {
     if (result.status === "failed" && this.flow.failurePolicy === "stop") {
       this.state.phase = "failed";
       this.state.reason = translate("Başarısız adımda durduruldu.");
-      this.state.finishedAt = this.now();
+      this.stampEnd();
       this.variables = [];
     }
     return true;

@@ -39,7 +39,7 @@ export function HeadersPanel({ request, actions }: PanelProps) {
   return (
     <>
       <PanelLabel
-        label="Request headers"
+        label={translate("Request headers")}
         note={translate("Authorization dahil özel header ekleyebilirsiniz")}
       />
       <KeyValueEditor

@@ -163,8 +163,8 @@ export function JsonTableRow(props: JsonTableRowProps) {
           <button
             type="button"
             className="icon subtle"
-            title={`${row.label} sil`}
-            aria-label={`${row.label} sil`}
+            title={translate("{0} sil", [row.label])}
+            aria-label={translate("{0} sil", [row.label])}
             onClick={() => actions.remove(row)}
           >
             <Trash2 size={14} aria-hidden="true" />

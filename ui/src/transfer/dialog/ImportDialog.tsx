@@ -3,7 +3,7 @@
 import { FileUp, Link } from "lucide-react";
 import type { ReactNode } from "react";
 import "../../styles/import.css";
-import { translate } from "../../core/i18n";
+import { translate, translateCount } from "../../core/i18n";
 import type { ImportDialogModel, ImportDialogState } from "./importDialogModel";
 import { Downloading, ImportFilePanel, ImportUrlPanel } from "./ImportPanels";
 
@@ -56,7 +56,7 @@ function Preview({ preview }: { preview: NonNullable<ImportDialogState["preview"
       <strong>{preview.collection.name}</strong>
       <span className="hint">
         {preview.collection.requests.length}
-        {translate(" istek ·")} {preview.format}
+        {translateCount(" istek ·", preview.collection.requests.length)} {preview.format}
       </span>
       {preview.warnings.length > 0 && (
         <ul>
@@ -109,7 +109,7 @@ function FooterButton({ model, state }: Props) {
         onClick={() => void model.confirm()}
       >
         {state.preview.collection.requests.length}
-        {translate(" isteği aktar")}
+        {translateCount(" isteği aktar", state.preview.collection.requests.length)}
       </button>
     );
   }
@@ -121,7 +121,7 @@ function FooterButton({ model, state }: Props) {
         disabled={state.busy || state.address.trim() === ""}
         onClick={() => void model.download()}
       >
-        {state.busy ? <Downloading /> : "URL’yi incele"}
+        {state.busy ? <Downloading /> : translate("URL’yi incele")}
       </button>
     );
   }

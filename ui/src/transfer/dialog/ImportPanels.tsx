@@ -98,7 +98,7 @@ export function ImportUrlPanel({ model, state }: Props) {
             disabled={state.busy || state.address.trim() === ""}
             onClick={() => void model.download()}
           >
-            {state.busy ? <Downloading /> : "Getir"}
+            {state.busy ? <Downloading /> : translate("Getir")}
           </button>
         </span>
       </label>

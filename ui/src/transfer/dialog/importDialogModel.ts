@@ -38,8 +38,6 @@ export interface ImportDialogEffects {
 }
 
 export const maxImportFileBytes = 20_000_000;
-// Fixed, untranslated: what follows it is already a message in the reader's language.
-const notAddedPrefix = "Koleksiyon eklenmedi: ";
 
 export const initialImportState: ImportDialogState = {
   tab: "file",
@@ -150,7 +148,7 @@ export class ImportDialogModel {
       this.effects.imported(collection.requests.length);
       this.change({ preview: null, text: "", fileName: "" });
     } catch (error) {
-      this.change({ error: notAddedPrefix + messageOf(error) });
+      this.change({ error: translate("Koleksiyon eklenmedi: {0}", [messageOf(error)]) });
     } finally {
       this.change({ busy: false });
     }

@@ -23,7 +23,7 @@ export interface CliExportEffects {
   showError(message: string): void;
 }
 
-// A fixed text, shown as it is in every language.
+// Translated when the toast shows it.
 export const savedToast = "Dosya kaydedildi.";
 
 export const collectionExportFileName = (collection: Collection): string =>

@@ -2,6 +2,7 @@
 import { act, useState } from "react";
 import { describe, expect, it, vi } from "vitest";
 import type { RequestDragEvent } from "../../../src/collections/treeDrag";
+import { setInterfaceLanguage, type Language } from "../../../src/core/i18n";
 import type { Workspace } from "../../../src/core/workspace";
 import type { Flow } from "../../../src/flows/flowModel";
 import type { FlowsPageProps } from "../../../src/flows/page/pageProps";
@@ -151,6 +152,23 @@ describe("the flow list and flow editing", () => {
     type(delay, "");
     expect(page.workspace().flows![0].steps[0].delayMs).toBe(0);
   });
+
+  it.each<[Language, number, string, string, string]>([
+    ["en", 1, "1 step · 1 test", "1 test · 1500 ms delay", "Test 1 enabled"],
+    ["en", 2, "2 steps · 2 tests", "1 test · 1500 ms delay", "Test 1 enabled"],
+    ["tr", 2, "2 adım · 2 test", "1 test · 1500 ms bekleme", "Test 1 etkin"],
+  ])(
+    "in %s, counts %i steps in the list, the node's tests and delay",
+    (language, steps, counts, detail, check) => {
+      setInterfaceLanguage(language);
+      const flow = flowWith(steps);
+      flow.steps[0].delayMs = 1500;
+      const page = setup(workspaceWith([flow]));
+      expect(page.container.querySelector(".flow-entry-counts")!.textContent).toBe(counts);
+      expect(nodes(page.container)[0].textContent).toContain(detail);
+      expect(page.container.querySelector(`[aria-label="${check}"]`)).not.toBeNull();
+    },
+  );
 
   it("resets operator and expectation when a test's target changes", () => {
     const page = setup(workspaceWith([flowWith(1)]));

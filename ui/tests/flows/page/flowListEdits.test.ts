@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { setInterfaceLanguage, type Language } from "../../../src/core/i18n";
 import {
   addFlow,
   deleteFlow,
@@ -44,12 +45,14 @@ describe("new and duplicated flows", () => {
     expect(source.steps[0].assertions[0].expected).toBe("2xx");
   });
 
-  it.each([
-    ["a name of 200 characters", "a".repeat(200), "a".repeat(188) + " (kopya)"],
-    ["a short name", "Giriş", "Giriş (kopya)"],
+  it.each<[string, Language, string, string]>([
+    ["a name of 200 characters", "tr", "a".repeat(200), "a".repeat(188) + " (kopya)"],
+    ["a short name", "tr", "Giriş", "Giriş (kopya)"],
+    ["a short name in English", "en", "Login", "Login (copy)"],
     // The 188th unit is the first half of a pair: the whole character is left out.
-    ["a pair across the cut", "a".repeat(187) + "😀" + "b", "a".repeat(187) + " (kopya)"],
-  ])("names the copy of %s within the limit", (_, name, expected) => {
+    ["a pair across the cut", "tr", "a".repeat(187) + "😀" + "b", "a".repeat(187) + " (kopya)"],
+  ])("names the copy of %s within the limit", (_, language, name, expected) => {
+    setInterfaceLanguage(language);
     const source = { ...flowWith(0), name };
     const copy = duplicateFlow([source], source.id)!.flows[1];
     expect(copy.name).toBe(expected);

@@ -36,11 +36,11 @@ describe("labels", () => {
     expect(stepStatusLine(stepResult("s1", { status: "skipped" }))).toBe("Atlandı");
   });
 
-  it("translates phases and statuses, keeping pending and unknown phases as written", () => {
+  it("translates phases and statuses, keeping unknown phases as written", () => {
     setInterfaceLanguage("en");
     expect(runPhaseLabel("cancelled")).toBe("Stopped");
     expect(runPhaseLabel("exploded")).toBe("exploded");
-    expect(stepStatusLabel("pending")).toBe("Bekliyor");
+    expect(stepStatusLabel("pending")).toBe("Pending");
     expect(stepStatusLabel("running")).toBe("Sending");
   });
 });

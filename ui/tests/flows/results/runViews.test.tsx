@@ -32,12 +32,12 @@ describe("the run history", () => {
   ];
 
   it("is absent without stored reports", () => {
-    const { container } = mount(<RunHistory reports={[]} runId="r1" />);
+    const { container } = mount(<RunHistory reports={[]} closeKey="r1" />);
     expect(container.innerHTML).toBe("");
   });
 
   it("opens a report, closes it on a second choice and when a run starts", () => {
-    const mounted = mount(<RunHistory reports={reports} runId="r1" />);
+    const mounted = mount(<RunHistory reports={reports} closeKey="r1" />);
     const { container } = mounted;
     expect(container.querySelector("h3")!.textContent).toBe(
       "Çalıştırma geçmişi · 2 kayıt · Öncekine göre 1 yeni başarısız test",
@@ -50,7 +50,7 @@ describe("the run history", () => {
     expect(container.querySelector(".code-viewer")).toBeNull();
     click(entries[0]);
     expect(container.querySelector(".code-viewer")).not.toBeNull();
-    mounted.render(<RunHistory reports={reports} runId="r2" />);
+    mounted.render(<RunHistory reports={reports} closeKey="r2" />);
     expect(container.querySelector(".code-viewer")).toBeNull();
   });
 });

@@ -1,10 +1,15 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { setInterfaceLanguage } from "../../../src/core/i18n";
+import type { Flow } from "../../../src/flows/flowModel";
+import { buildFlowReport } from "../../../src/flows/reportBuilder";
+import { runTally } from "../../../src/flows/results/runSummary";
 import { FlowRunner } from "../../../src/flows/run/flowRunner";
+import { isRunActive, type RunState } from "../../../src/flows/runState";
 import { inspectionBodyLimit } from "../../../src/flows/run/inspection";
 import {
   flow,
   input,
+  type ExecutorCall,
   outcome,
   response,
   scriptedExecutor,
@@ -541,5 +546,82 @@ describe("FlowRunner cancellation", () => {
     expect(calls[0].signal.aborted).toBe(true);
     expect(phases.at(-1)).toBe("cancelled");
     expect(phases.filter((phase) => phase === "cancelled")).toHaveLength(1);
+  });
+});
+
+describe("FlowRunner run duration", () => {
+  // Each way a run ends, started at once; `end` finishes the run from its one call.
+  const endings: [
+    string,
+    Partial<Flow>,
+    number,
+    (runner: FlowRunner, call: ExecutorCall) => void,
+  ][] = [
+    ["completes", {}, 0, (_, call) => call.resolve(outcome())],
+    [
+      "ends failed under 'continue'",
+      { failurePolicy: "continue" },
+      0,
+      (_, call) => call.resolve(outcome({ response: response(500) })),
+    ],
+    [
+      "stops at a failing step",
+      {},
+      0,
+      (_, call) => call.resolve(outcome({ response: response(500) })),
+    ],
+    ["is cancelled", {}, 0, (runner) => runner.cancel()],
+    ["fails in its delay", {}, 10, () => {}],
+  ];
+
+  it.each(endings)(
+    "measures a run that %s by the monotonic clock, though the wall clock went back",
+    async (_, extra, delayMs, end) => {
+      let wall = 1_000_000;
+      let mark = 10.5;
+      const { execute, calls } = scriptedExecutor();
+      const subject = flow([step("a", { delayMs })], extra);
+      const { runner, last } = startRunner(subject, execute, {
+        now: () => wall,
+        mark: () => mark,
+        wait: () => {
+          wall = 400_000;
+          mark = 260.75;
+          return Promise.reject(new Error("Zamanlayıcı bozuk."));
+        },
+      });
+      runner.start();
+      await settle();
+      wall = 400_000;
+      mark = 260.75;
+      if (calls[0]) end(runner, calls[0]);
+      await settle();
+      expect(isRunActive(last().phase)).toBe(false);
+      const report = JSON.parse(buildFlowReport(subject, last(), "run-1"));
+      expect(report.durationMs).toBe(250);
+      expect(runTally(last()).durationMs).toBe(250);
+    },
+  );
+
+  it("reads the platform's monotonic clock when given none", async () => {
+    let mark = 1_000;
+    vi.spyOn(performance, "now").mockImplementation(() => mark);
+    const { execute, calls } = scriptedExecutor();
+    const states: RunState[] = [];
+    const runner = new FlowRunner(flow([step("a")]), {
+      execute,
+      onChange: (state) => states.push(state),
+    });
+    runner.start();
+    await settle();
+    mark = 1_480;
+    calls[0].resolve(outcome());
+    await settle();
+    expect(states.at(-1)).toMatchObject({
+      phase: "completed",
+      startedMark: 1_000,
+      finishedMark: 1_480,
+    });
+    expect(runTally(states.at(-1)!).durationMs).toBe(480);
   });
 });
