@@ -174,6 +174,9 @@ describe("Browser preview", () => {
 
   it("shows the incompatible-file message for tampered storage", async () => {
     const { page } = await open();
+    // The first-run document is saved once after the load; tampering before that save would be
+    // overwritten by it.
+    await page.waitForFunction(() => localStorage.getItem("zintu-preview") !== null);
     await page.evaluate(() =>
       localStorage.setItem(
         "zintu-preview",
