@@ -131,7 +131,7 @@ TEST(SafeText, StoresJsonPrettyGarbageAsMarkerAndCutsAtTheLimit) {
       {"200,000 bytes", std::string(200000, 'z'), {}, std::string(history::kBodyLimit, 'z'), true},
   };
   for (const auto& c : cases) {
-    auto stored = history::safe_text(c.body, c.secrets);
+    auto stored = history::safe_text(c.body, history::Redaction(c.secrets));
     EXPECT_EQ(stored.text, c.stored) << c.label;
     EXPECT_EQ(stored.cut, c.cut) << c.label;
   }
@@ -142,7 +142,7 @@ TEST(SafeText, CapAppliesToThePrettyForm) {
   std::string compact = "[";
   while (compact.size() < history::kBodyLimit - 2000) compact += "1,";
   compact += "1]";
-  auto stored = history::safe_text(compact, {});
+  auto stored = history::safe_text(compact, history::Redaction({}));
   EXPECT_TRUE(stored.cut);
   EXPECT_EQ(stored.text.size(), history::kBodyLimit);
 }
@@ -190,7 +190,7 @@ TEST(SafeUrl, RewritesQueryUserAndEncodedSecrets) {
       {"empty secret passes", "https://h.example/a", {""}, "https://h.example/a"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(history::safe_url(c.url, c.secrets), c.stored) << c.label;
+    EXPECT_EQ(history::safe_url(c.url, history::Redaction(c.secrets)), c.stored) << c.label;
   }
 }
 
