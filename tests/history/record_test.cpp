@@ -292,6 +292,17 @@ TEST(Database, FileAndItsLogAreOwnerOnlyAtEveryOpen) {
   std::filesystem::permissions(dir.db(), std::filesystem::perms(0644));
   ASSERT_TRUE(history::list_history(dir.db(), 0, std::nullopt).ok());
   EXPECT_EQ(mode_of(dir.db()), 0600u);
+
+  // A log and shared-memory file left behind with other bits are made owner-only too.
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const std::string companion = dir.db().string() + suffix;
+    { std::ofstream(companion) << ""; }
+    std::filesystem::permissions(companion, std::filesystem::perms(0644));
+  }
+  auto db = history::open(dir.db());
+  ASSERT_TRUE(db.ok()) << db.error();
+  EXPECT_EQ(mode_of(dir.db().string() + "-wal"), 0600u);
+  EXPECT_EQ(mode_of(dir.db().string() + "-shm"), 0600u);
 }
 
 TEST(Database, OpenCreatesDirectoriesAndReportsFailures) {
