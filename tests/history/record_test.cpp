@@ -296,7 +296,7 @@ TEST(Database, FileAndItsLogAreOwnerOnlyAtEveryOpen) {
   // A log and shared-memory file left behind with other bits are made owner-only too.
   for (const char* suffix : {"-wal", "-shm"}) {
     const std::string companion = dir.db().string() + suffix;
-    { std::ofstream(companion) << ""; }
+    { std::ofstream(companion) << std::string(64, 'x'); }  // SQLite itself re-modes empty ones
     std::filesystem::permissions(companion, std::filesystem::perms(0644));
   }
   auto db = history::open(dir.db());
