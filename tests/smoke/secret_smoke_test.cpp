@@ -147,17 +147,25 @@ class SecretSmokeTest : public ::testing::Test {
     display_ = VirtualDisplay::start();
   }
 
+  // The application with the variable typed in plain and saved, as happens when the user pauses
+  // before locking; null when that fails.
+  std::unique_ptr<Desktop> start_with_plain_variable() {
+    auto app = Desktop::start(display_->name());
+    const auto file = data_dir(app->home()) / "workspace.json";
+    const bool saved =
+        add_plain_variable(*app) &&
+        eventually([&] { return file_text(file).find("tolvane-s3cret") != std::string::npos; },
+                   milliseconds(5000));
+    return saved ? std::move(app) : nullptr;
+  }
+
   std::unique_ptr<VirtualDisplay> display_;
 };
 
 TEST_F(SecretSmokeTest, ASecretVariableKeepsOnlyItsReferenceInTheFilesAndResolvesAfterARestart) {
-  auto app = Desktop::start(display_->name());
+  auto app = start_with_plain_variable();
+  ASSERT_NE(app, nullptr);
   const auto dir = data_dir(app->home());
-  ASSERT_TRUE(add_plain_variable(*app));
-  // Typed, then saved in plain, as happens when the user pauses before locking.
-  ASSERT_TRUE(eventually(
-      [&] { return file_text(dir / "workspace.json").find("tolvane-s3cret") != std::string::npos; },
-      milliseconds(5000)));
   ASSERT_TRUE(press_lock(*app));
   std::string reference;
   ASSERT_TRUE(eventually([&] { return !(reference = saved_reference(app->home())).empty(); },
@@ -186,12 +194,8 @@ TEST_F(SecretSmokeTest, ASecretVariableKeepsOnlyItsReferenceInTheFilesAndResolve
 }
 
 TEST_F(SecretSmokeTest, AMoveToTheKeyringReachesTheFileWithoutAnyAutosaveTimer) {
-  auto app = Desktop::start(display_->name());
-  const auto dir = data_dir(app->home());
-  ASSERT_TRUE(add_plain_variable(*app));
-  ASSERT_TRUE(eventually(
-      [&] { return file_text(dir / "workspace.json").find("tolvane-s3cret") != std::string::npos; },
-      milliseconds(5000)));
+  auto app = start_with_plain_variable();
+  ASSERT_NE(app, nullptr);
 
   // From here on no pause and no bound can save anything; an edit shows that they are held.
   EXPECT_EQ(app->js(std::string(kHoldAutosaveTimers)).as_number().text, "0");
@@ -205,7 +209,7 @@ TEST_F(SecretSmokeTest, AMoveToTheKeyringReachesTheFileWithoutAnyAutosaveTimer) 
 
   ASSERT_TRUE(press_lock(*app));
   EXPECT_TRUE(eventually([&] { return only_reference_saved(app->home()); }, milliseconds(10000)))
-      << file_text(dir / "workspace.json");
+      << file_text(data_dir(app->home()) / "workspace.json");
 }
 
 }  // namespace
