@@ -60,7 +60,7 @@ std::pair<std::string, std::string> safe_pair(std::string_view name, std::string
 void mask_json(json::Value& document, const SecretMasker& masker) {
   if (masker.empty()) return;
   if (document.is_string()) {
-    document.as_string() = masker.mask(document.as_string());
+    masker.mask_in_place(document.as_string());
   } else if (document.is_array()) {
     for (auto& element : document.as_array()) mask_json(element, masker);
   } else if (document.is_object()) {

@@ -87,16 +87,16 @@ int SecretMasker::child(int node, unsigned char byte) const {
 }
 
 int SecretMasker::step(int node, unsigned char byte) const {
-  for (;;) {
+  for (; node != 0; node = nodes_[static_cast<std::size_t>(node)].fail) {
     const int next = child(node, byte);
     if (next >= 0) return next;
-    if (node == 0) return 0;
-    node = nodes_[static_cast<std::size_t>(node)].fail;
   }
+  return from_root_[byte];
 }
 
 // Breadth first, so each node's failure target (always shallower) is finished before it.
 void SecretMasker::link() {
+  for (const auto& [byte, next] : nodes_[0].next) from_root_[byte] = next;
   std::deque<int> queue;
   for (const auto& [byte, next] : nodes_[0].next) queue.push_back(next);
   while (!queue.empty()) {
@@ -147,9 +147,7 @@ std::vector<SecretMasker::Range> SecretMasker::covered(std::string_view text) co
   return ranges;
 }
 
-std::string SecretMasker::mask(std::string_view text) const {
-  const std::vector<Range> ranges = covered(text);
-  if (ranges.empty()) return std::string(text);
+std::string SecretMasker::replaced(std::string_view text, const std::vector<Range>& ranges) {
   std::string out;
   out.reserve(text.size());
   std::size_t from = 0;
@@ -160,6 +158,15 @@ std::string SecretMasker::mask(std::string_view text) const {
   }
   out.append(text.substr(from));
   return out;
+}
+
+std::string SecretMasker::mask(std::string_view text) const {
+  return replaced(text, covered(text));
+}
+
+void SecretMasker::mask_in_place(std::string& text) const {
+  const std::vector<Range> ranges = covered(text);
+  if (!ranges.empty()) text = replaced(text, ranges);
 }
 
 }  // namespace history

@@ -3,6 +3,7 @@
 // stored text.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <span>
 #include <string>
@@ -27,6 +28,8 @@ class SecretMasker {
   // marker already in the text (also the percent-encoded one of a query) stays as it is unless an
   // occurrence reaches beyond it, in which case both go under one marker.
   std::string mask(std::string_view text) const;
+  // The same in place, without copying a text that holds nothing to hide.
+  void mask_in_place(std::string& text) const;
 
   // The ranges mask replaces, in text order.
   std::vector<Range> covered(std::string_view text) const;
@@ -52,9 +55,12 @@ class SecretMasker {
   int child(int node, unsigned char byte) const;
   int step(int node, unsigned char byte) const;
   bool matches(const Pattern& pattern, std::string_view text, std::size_t begin) const;
+  static std::string replaced(std::string_view text, const std::vector<Range>& ranges);
 
   std::vector<Pattern> patterns_;
   std::vector<Node> nodes_;
+  // The root's transitions as a table: most bytes of a text leave the scan at the root.
+  std::array<int, 256> from_root_{};
 };
 
 }  // namespace history
