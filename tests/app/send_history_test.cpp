@@ -483,6 +483,12 @@ TEST_F(SendHistoryTest, NoReadableFormOfASecretReachesTheDatabaseOrItsLogs) {
     }
     for (const std::string& stored : texts) expect_no_leak(row.label + " (decoded)", stored, table);
 
+    // A request body sent as JSON is stored as JSON.
+    if (row.body && json::parse(*row.body).ok()) {
+      const auto& input = entry.as_object().find("input")->as_object();
+      EXPECT_TRUE(json::parse(input.find("body")->as_string()).ok())
+          << row.label << ": " << input.find("body")->as_string();
+    }
     if (!row.stored_json) continue;
     const std::string body =
         entry.as_object().find("response")->as_object().find("body")->as_string();
