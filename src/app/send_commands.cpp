@@ -157,14 +157,19 @@ asio::awaitable<void> run_send(SendRuntime& runtime, State& state, Send send) {
 
 }  // namespace
 
-std::map<std::string, Body, std::less<>> send_bodies(SendRuntime& runtime) {
+tolvane::Result<std::filesystem::path> application_data_folder(shell::App* app) {
+  if (app == nullptr) return tolvane::fail("Uygulama veri klasörü yok.");
+  return app->data_dir();
+}
+
+std::map<std::string, Body, std::less<>> send_bodies(SendRuntime& runtime,
+                                                     HistoryFolder history_folder) {
   std::map<std::string, Body, std::less<>> bodies;
-  bodies["send_request"] = [&runtime](Invocation& call) {
+  bodies["send_request"] = [&runtime, history_folder](Invocation& call) {
     const history::Context* context = call.args.context("context");
     Send send{call.args.text("id"), call.args.request_input("input"),
-              context != nullptr ? std::optional(*context) : std::nullopt,
-              tolvane::fail("Uygulama veri klasörü yok."), std::move(call.reply)};
-    if (call.app != nullptr) send.data_dir = call.app->data_dir();
+              context != nullptr ? std::optional(*context) : std::nullopt, history_folder(call.app),
+              std::move(call.reply)};
     // One strand per send: its race, timers and cancellation never run at the same time.
     asio::co_spawn(asio::make_strand(runtime.workers),
                    run_send(runtime, call.state, std::move(send)), asio::detached);

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <asio/thread_pool.hpp>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -43,6 +45,13 @@ struct SendRuntime {
   }
 };
 
-std::map<std::string, Body, std::less<>> send_bodies(SendRuntime& runtime);
+// The folder whose history database records the sends of a call from `app`.
+using HistoryFolder = std::function<tolvane::Result<std::filesystem::path>(shell::App* app)>;
+
+// The running application's data directory; without one, the failure "Uygulama veri klasörü yok.".
+tolvane::Result<std::filesystem::path> application_data_folder(shell::App* app);
+
+std::map<std::string, Body, std::less<>> send_bodies(
+    SendRuntime& runtime, HistoryFolder history_folder = application_data_folder);
 
 }  // namespace app

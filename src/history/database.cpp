@@ -1,5 +1,9 @@
 #include "history/database.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <system_error>
 
 namespace history {
@@ -31,12 +35,36 @@ tolvane::Result<void> create_parent(const std::filesystem::path& path) {
   return {};
 }
 
+// Creates the database file owner-only when it is missing, so that it is never readable by
+// others, not even between its creation and the first chmod.
+tolvane::Result<void> create_owner_only(const std::filesystem::path& path) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return tolvane::fail(std::system_category().message(errno));
+  ::close(fd);
+  return {};
+}
+
 tolvane::Result<void> make_owner_only(const std::filesystem::path& path) {
   std::error_code ec;
   std::filesystem::permissions(
       path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
       std::filesystem::perm_options::replace, ec);
   if (ec) return tolvane::fail(ec.message());
+  return {};
+}
+
+// The write-ahead log and the shared-memory file take the database file's mode when SQLite
+// creates them; ones left from earlier with other bits are set to it too.
+tolvane::Result<void> make_companions_owner_only(const std::filesystem::path& path) {
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const std::filesystem::path companion = path.string() + suffix;
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(companion, ec))) continue;
+    if (auto owned = make_owner_only(companion); !owned) return owned;
+  }
   return {};
 }
 
@@ -48,6 +76,9 @@ std::filesystem::path db_path(const std::filesystem::path& data_dir) {
 
 tolvane::Result<sql::Connection> open(const std::filesystem::path& path) {
   if (auto made = create_parent(path); !made) return tolvane::Error{made.error()};
+  if (auto created = create_owner_only(path); !created) {
+    return tolvane::fail("Geçmiş açılamadı: " + created.error());
+  }
   auto connection = sql::Connection::open(path, kOpenFlags);
   if (!connection) return tolvane::fail("Geçmiş açılamadı: " + connection.error());
   if (auto timed = connection->set_busy_timeout(kBusyTimeoutMs); !timed) {
@@ -57,6 +88,7 @@ tolvane::Result<sql::Connection> open(const std::filesystem::path& path) {
   // database file's mode, so they are owner-only from the start as well.
   if (auto owned = make_owner_only(path); !owned) return tolvane::Error{owned.error()};
   if (auto schema = connection->execute(kSchema); !schema) return tolvane::Error{schema.error()};
+  if (auto owned = make_companions_owner_only(path); !owned) return tolvane::Error{owned.error()};
   if (auto cache = connection->execute(kCacheSize); !cache) return tolvane::Error{cache.error()};
   return connection;
 }

@@ -3,6 +3,7 @@
 
 #include "history/commands.h"
 #include "history/database.h"
+#include "history/json_body.h"
 #include "history/redaction.h"
 #include "json/pointer.h"
 #include "json/reader.h"
@@ -35,18 +36,19 @@ tolvane::Result<std::vector<StoredRow>> collection_rows(sql::Connection& db,
   }
 }
 
-// The response body of a parsed entry as a document with the pointed value replaced by the
-// marker, or nothing when the entry has no JSON body or the pointer designates nothing in it.
-std::optional<json::Value> patched_body(const json::Value& entry, const std::string& pointer) {
+// The response body of a parsed entry with the pointed value replaced by the marker, in the
+// pretty form and with the wrapping it was stored with, or nothing when the entry has no JSON
+// body or the pointer designates nothing in it.
+std::optional<std::string> patched_body(const json::Value& entry, const std::string& pointer) {
   const json::Value* response = entry.as_object().find("response");
   if (response == nullptr || !response->is_object()) return std::nullopt;
   const json::Value* body = response->as_object().find("body");
   if (body == nullptr || !body->is_string()) return std::nullopt;
-  auto document = json::parse(body->as_string());
-  if (!document || !json::replace_pointer(*document, pointer, json::Value(kMarker))) {
+  auto json_body = read_json_body(body->as_string());
+  if (!json_body || !json::replace_pointer(json_body->document, pointer, json::Value(kMarker))) {
     return std::nullopt;
   }
-  return std::move(*document);
+  return write_json_body(*json_body);
 }
 
 // The entry's new compact payload, or nothing when the entry is not one to patch.
@@ -63,7 +65,7 @@ tolvane::Result<std::optional<std::string>> patched_payload(const std::string& p
   }
   auto body = patched_body(*entry, pointer);
   if (!body) return std::optional<std::string>();
-  entry->as_object().find("response")->as_object().set("body", json::write_pretty(*body));
+  entry->as_object().find("response")->as_object().set("body", std::move(*body));
   return std::optional<std::string>(json::write_compact(*entry));
 }
 

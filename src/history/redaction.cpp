@@ -1,6 +1,7 @@
 #include "history/redaction.h"
 
 #include <array>
+#include <vector>
 
 #include "history/replace.h"
 
@@ -54,6 +55,28 @@ std::pair<std::string, std::string> safe_pair(std::string_view name, std::string
                                               Secrets secrets) {
   return {std::string(name),
           sensitive(name) ? std::string(kMarker) : replace_secrets(value, secrets)};
+}
+
+void mask_json(json::Value& document, const SecretMasker& masker) {
+  if (masker.empty()) return;
+  if (document.is_string()) {
+    masker.mask_in_place(document.as_string());
+  } else if (document.is_array()) {
+    for (auto& element : document.as_array()) mask_json(element, masker);
+  } else if (document.is_object()) {
+    bool renamed = false;
+    for (auto& [name, value] : document.as_object()) {
+      mask_json(value, masker);
+      renamed = renamed || !masker.covered(name).empty();
+    }
+    if (!renamed) return;
+    std::vector<json::Member> members;
+    members.reserve(document.as_object().size());
+    for (auto& [name, value] : document.as_object()) {
+      members.emplace_back(masker.mask(name), std::move(value));
+    }
+    document = json::Object::from_members(std::move(members));
+  }
 }
 
 engine::UploadField safe_part(const engine::UploadField& part, Secrets secrets) {

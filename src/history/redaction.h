@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "engine/records.h"
+#include "history/secret_masker.h"
 #include "json/value.h"
 
 namespace history {
@@ -42,5 +43,24 @@ std::pair<std::string, std::string> safe_pair(std::string_view name, std::string
 // The part rule (multipart parts): `value` as for a pair under the part's `key`; the key, type,
 // path, file name and enabled flag stay as they are.
 engine::UploadField safe_part(const engine::UploadField& part, Secrets secrets);
+
+// What one exchange hides: the secret values of the send, and the masker of every form of them,
+// built once and run over each stored text after the rules above.
+class Redaction {
+ public:
+  explicit Redaction(Secrets secrets) : secrets_(secrets), masker_(secrets) {}
+
+  Secrets secrets() const { return secrets_; }
+  const SecretMasker& masker() const { return masker_; }
+  std::string mask(std::string_view text) const { return masker_.mask(text); }
+
+ private:
+  Secrets secrets_;
+  SecretMasker masker_;
+};
+
+// Masks every string and every member name of a document tree in place. Numbers, booleans and
+// null stay as they are. Member names that become equal keep the last member.
+void mask_json(json::Value& document, const SecretMasker& masker);
 
 }  // namespace history

@@ -1,39 +1,12 @@
 #include "history/safe_text.h"
 
-#include <array>
+#include <utility>
+#include <vector>
 
 #include "json/reader.h"
-#include "json/writer.h"
 
 namespace history {
 namespace {
-
-// The characters with the Unicode White_Space property, in UTF-8.
-constexpr std::array<std::string_view, 25> kWhiteSpace{
-    "\t",           "\n",           "\v",           "\f",           "\r",           " ",
-    "\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82",
-    "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88",
-    "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F",
-    "\xE3\x80\x80"};
-
-std::string_view skip_white_space(std::string_view text) {
-  for (bool skipped = true; skipped && !text.empty();) {
-    skipped = false;
-    for (std::string_view space : kWhiteSpace) {
-      if (text.starts_with(space)) {
-        text.remove_prefix(space.size());
-        skipped = true;
-        break;
-      }
-    }
-  }
-  return text;
-}
-
-bool looks_like_json(std::string_view text) {
-  std::string_view rest = skip_white_space(text);
-  return !rest.empty() && (rest.front() == '"' || rest.front() == '[' || rest.front() == '{');
-}
 
 bool continuation_byte(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
@@ -51,18 +24,58 @@ SafeText capped(std::string text) {
   return stored;
 }
 
-}  // namespace
-
-SafeText safe_document(json::Value document, Secrets secrets) {
-  redact_json(document, secrets);
-  return capped(json::write_pretty(document));
+// The byte ranges of the numbers, booleans and nulls of the JSON text `document`, which stands at
+// `offset` in a longer text: secret values they equal are kept, like every number.
+std::vector<SecretMasker::Range> scalar_tokens(std::string_view document, std::size_t offset) {
+  std::vector<SecretMasker::Range> tokens;
+  json::TextEvents events(document);
+  for (json::Event event = events.next(); event != json::Event::End && event != json::Event::Failed;
+       event = events.next()) {
+    if (event == json::Event::Number || event == json::Event::True || event == json::Event::False ||
+        event == json::Event::Null) {
+      tokens.push_back({offset + events.token_begin(), offset + events.token_end()});
+    }
+  }
+  return tokens;
 }
 
-SafeText safe_text(std::string_view body, Secrets secrets) {
-  auto document = json::parse(body);
-  if (document) return safe_document(std::move(*document), secrets);
+// Whether a secret form stands in the written body anywhere but inside one scalar token.
+bool readable_across_structure(std::string_view text, const JsonBody& body,
+                               const SecretMasker& masker) {
+  const auto found = masker.covered(text);
+  if (found.empty()) return false;
+  const std::size_t document_size = text.size() - body.prefix.size() - body.suffix.size();
+  const auto tokens =
+      scalar_tokens(text.substr(body.prefix.size(), document_size), body.prefix.size());
+  for (const auto& range : found) {
+    bool in_token = false;
+    for (const auto& token : tokens) {
+      in_token = in_token || (token.begin <= range.begin && range.end <= token.end);
+    }
+    if (!in_token) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+SafeText safe_json_body(JsonBody body, const Redaction& redaction) {
+  redact_json(body.document, redaction.secrets());
+  mask_json(body.document, redaction.masker());
+  body.prefix = redaction.mask(body.prefix);
+  body.suffix = redaction.mask(body.suffix);
+  std::string text = write_json_body(body);
+  if (readable_across_structure(text, body, redaction.masker()))
+    return capped(std::string(kMarker));
+  return capped(std::move(text));
+}
+
+SafeText safe_text(std::string_view body, const Redaction& redaction) {
+  if (auto json_body = read_json_body(body)) {
+    return safe_json_body(std::move(*json_body), redaction);
+  }
   if (looks_like_json(body)) return capped(std::string(kMarker));
-  return capped(replace_secrets(body, secrets));
+  return capped(redaction.mask(replace_secrets(body, redaction.secrets())));
 }
 
 }  // namespace history

@@ -13,10 +13,10 @@ namespace {
 // Never reaches a stored text: it only gives the secret values a URL to be encoded in.
 constexpr std::string_view kPlaceholderBase = "https://redacted.invalid/";
 
-std::string without_query_secrets_and_user(url::Url parsed, Secrets secrets) {
-  auto pairs = url::form_urlencoded::parse(parsed.query.value_or(""));
+std::string without_query_secrets_and_user(url::Url parsed, const Redaction& redaction) {
+  auto pairs = url::form_urlencoded::parse(redaction.mask(parsed.query.value_or("")));
   for (auto& [name, value] : pairs) {
-    value = safe_pair(name, value, secrets).second;
+    value = safe_pair(name, value, redaction.secrets()).second;
   }
   parsed.query.reset();
   if (!pairs.empty()) parsed.query = url::form_urlencoded::serialize(pairs);
@@ -45,12 +45,12 @@ std::string without_path_encoded_secrets(std::string_view text, Secrets secrets)
 
 }  // namespace
 
-std::string safe_url(std::string_view url, Secrets secrets) {
+std::string safe_url(std::string_view url, const Redaction& redaction) {
   auto parsed = url::parse(url);
   std::string text =
-      parsed ? without_query_secrets_and_user(std::move(*parsed), secrets) : std::string(url);
-  text = without_path_encoded_secrets(text, secrets);
-  return replace_secrets(text, secrets);
+      parsed ? without_query_secrets_and_user(std::move(*parsed), redaction) : std::string(url);
+  text = without_path_encoded_secrets(text, redaction.secrets());
+  return redaction.mask(replace_secrets(text, redaction.secrets()));
 }
 
 }  // namespace history

@@ -1,14 +1,16 @@
 // The four workspace commands. Each takes the application data directory (where the command
 // needs it) and the command's arguments, and gives the reply: the document, or null. A failure
 // is the message the interface shows. No command keeps state between calls; the directory's
-// files are the only state:
+// files are the only state, every one of them owner-only (0600):
 //
-//   workspace.json          the current document (0600)
+//   workspace.json          the current document
 //   workspace.backup.json   the document before the last successful save, from a valid main
-//                           file only, keychain-held values scrubbed (default mode)
+//                           file only, keychain-held values scrubbed
 //   workspace.damaged.json  the main file as it was before the last recovery
 //
-// A save never leaves a half-written main file or backup behind, whenever the process stops.
+// A save never leaves a half-written main file or backup behind, whenever the process stops. A
+// file is damaged when it is not one JSON document or names a member twice in one object: it is
+// never loaded, recovered or made the backup.
 #pragma once
 
 #include <filesystem>
@@ -19,7 +21,7 @@
 namespace storage {
 
 // The stored workspace, or null on first start (neither the main file nor a backup exists).
-// Writes nothing.
+// Writes nothing; a damaged main file is refused, left as it is.
 tolvane::Result<json::Value> load_workspace(const std::filesystem::path& data_directory);
 
 // Validates `workspace`, creates the directory when missing (mode 0700 on every save), refreshes

@@ -3,8 +3,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <system_error>
-
 #include "storage/file_descriptor.h"
 
 namespace storage {
@@ -21,14 +19,6 @@ tolvane::Result<std::optional<std::string>> read_file(const std::filesystem::pat
 bool file_exists(const std::filesystem::path& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0;
-}
-
-tolvane::Result<void> copy_replacing(const std::filesystem::path& from,
-                                     const std::filesystem::path& to) {
-  std::error_code error;
-  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
-  if (error) return tolvane::fail(error.message());
-  return {};
 }
 
 }  // namespace storage

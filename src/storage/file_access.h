@@ -15,8 +15,4 @@ tolvane::Result<std::optional<std::string>> read_file(const std::filesystem::pat
 // True when the file system reports anything for `path` (its metadata can be read).
 bool file_exists(const std::filesystem::path& path);
 
-// Copies `from` over `to` (replacing it) with the permission bits of `from`.
-tolvane::Result<void> copy_replacing(const std::filesystem::path& from,
-                                     const std::filesystem::path& to);
-
 }  // namespace storage

@@ -3,11 +3,11 @@
 #include <cerrno>
 #include <string>
 
-#include "json/reader.h"
 #include "storage/commands.h"
 #include "storage/file_access.h"
 #include "storage/file_descriptor.h"
 #include "storage/validate.h"
+#include "storage/whole_document.h"
 #include "storage/workspace_files.h"
 #include "support/utf8.h"
 
@@ -35,7 +35,7 @@ tolvane::Result<json::Value> load_workspace(const std::filesystem::path& data_di
   if (!bytes->has_value()) return missing_main_file(files);
   // Bytes that are not UTF-8 are a read failure, reported with the system's text for them.
   if (!tolvane::is_utf8(**bytes)) return unreadable(error_text(EILSEQ));
-  auto document = json::parse(**bytes);
+  auto document = read_whole_document(**bytes);
   if (!document.ok()) {
     return tolvane::fail(
         "Proje dosyası bozuk. Ayarlardan önceki yedeği kurtarabilirsiniz; üzerine yazılmadı.");

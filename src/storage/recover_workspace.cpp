@@ -1,9 +1,9 @@
 // The recovery: the backup, once it reads, parses and validates, replaces the main file byte for
 // byte (through recovery.tmp and a rename), after the main file has been copied aside.
-#include "json/reader.h"
 #include "storage/commands.h"
 #include "storage/file_access.h"
 #include "storage/validate.h"
+#include "storage/whole_document.h"
 #include "storage/workspace_files.h"
 #include "storage/write_atomic.h"
 
@@ -12,13 +12,15 @@ namespace {
 
 tolvane::Result<void> keep_damaged_copy(const WorkspaceFiles& files) {
   if (!file_exists(files.main)) return {};
-  return copy_replacing(files.main, files.damaged);
+  auto bytes = read_file(files.main);
+  if (!bytes.ok()) return tolvane::fail(bytes.error());
+  if (!bytes->has_value()) return {};
+  return write_synced(files.damaged, **bytes);
 }
 
 tolvane::Result<void> put_in_place(const WorkspaceFiles& files, const std::string& bytes) {
   if (auto copied = keep_damaged_copy(files); !copied.ok()) return copied;
-  if (auto written = write_synced(files.recovery_temp, bytes, FileMode::Default); !written.ok())
-    return written;
+  if (auto written = write_synced(files.recovery_temp, bytes); !written.ok()) return written;
   return rename_over(files.recovery_temp, files.main);
 }
 
@@ -30,7 +32,7 @@ tolvane::Result<json::Value> recover_workspace(const std::filesystem::path& data
   if (!bytes.ok() || !bytes->has_value()) {
     return tolvane::fail("Kurtarılabilir yedek bulunamadı.");
   }
-  auto document = json::parse(**bytes);
+  auto document = read_whole_document(**bytes);
   if (!document.ok()) return tolvane::fail("Yedek dosyası da bozuk.");
   if (auto valid = validate(*document); !valid.ok()) return tolvane::fail(valid.error());
   if (auto placed = put_in_place(files, **bytes); !placed.ok()) {

@@ -7,13 +7,13 @@
 #include <optional>
 #include <system_error>
 
-#include "json/reader.h"
 #include "json/writer.h"
 #include "storage/commands.h"
 #include "storage/file_access.h"
 #include "storage/file_descriptor.h"
 #include "storage/protect_backup.h"
 #include "storage/validate.h"
+#include "storage/whole_document.h"
 #include "storage/workspace_files.h"
 #include "storage/write_atomic.h"
 
@@ -30,12 +30,12 @@ tolvane::Result<void> prepare_directory(const std::filesystem::path& directory) 
   return {};
 }
 
-// The previous main file as a document, or nothing when it is missing, unreadable, not JSON or
-// not a valid workspace: a damaged main file never becomes the backup.
+// The previous main file as a document, or nothing when it is missing, unreadable, not a whole
+// JSON document or not a valid workspace: a damaged main file never becomes the backup.
 std::optional<json::Value> valid_previous(const WorkspaceFiles& files) {
   auto bytes = read_file(files.main);
   if (!bytes.ok() || !bytes->has_value()) return std::nullopt;
-  auto document = json::parse(**bytes);
+  auto document = read_whole_document(**bytes);
   if (!document.ok() || !validate(*document).ok()) return std::nullopt;
   return std::move(*document);
 }
@@ -44,8 +44,7 @@ tolvane::Result<void> refresh_backup(const WorkspaceFiles& files, const json::Va
   std::optional<json::Value> previous = valid_previous(files);
   if (!previous) return {};  // the existing backup, if any, stays as it is
   protect_backup(*previous, next);
-  return write_atomic(files.backup_temp, files.backup, json::write_pretty(*previous),
-                      FileMode::Default);
+  return write_atomic(files.backup_temp, files.backup, json::write_pretty(*previous));
 }
 
 }  // namespace
@@ -57,8 +56,7 @@ tolvane::Result<json::Value> save_workspace(const std::filesystem::path& data_di
   if (auto directory = prepare_directory(files.directory); !directory.ok()) {
     return tolvane::fail(directory.error());
   }
-  if (auto staged = write_synced(files.temp, json::write_pretty(workspace), FileMode::OwnerOnly);
-      !staged.ok()) {
+  if (auto staged = write_synced(files.temp, json::write_pretty(workspace)); !staged.ok()) {
     return tolvane::fail(staged.error());
   }
   if (auto backup = refresh_backup(files, workspace); !backup.ok()) {

@@ -4,18 +4,32 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <system_error>
 
 #include "storage/file_descriptor.h"
 
 namespace storage {
+namespace {
 
-tolvane::Result<void> write_synced(const std::filesystem::path& path, std::string_view bytes,
-                                   FileMode mode) {
-  const bool owner_only = mode == FileMode::OwnerOnly;
-  auto file = FileDescriptor::open(path, O_WRONLY | O_CREAT | O_TRUNC, owner_only ? 0600 : 0666);
+constexpr mode_t kOwnerOnly = 0600;
+
+// Removes whatever `path` names without following it; nothing there is fine.
+tolvane::Result<void> remove_entry(const std::filesystem::path& path) {
+  std::error_code error;
+  std::filesystem::remove_all(path, error);
+  if (error) return tolvane::fail(error.message());
+  return {};
+}
+
+}  // namespace
+
+tolvane::Result<void> write_synced(const std::filesystem::path& path, std::string_view bytes) {
+  if (auto removed = remove_entry(path); !removed.ok()) return removed;
+  auto file = FileDescriptor::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, kOwnerOnly);
   if (!file.ok()) return tolvane::fail(file.error());
-  // The creation mode does not apply to a file left behind earlier with other permissions.
-  if (owner_only && ::fchmod(file->get(), 0600) != 0) return last_error();
+  // The creation mode is reduced by the file-creation mask; the file must end up 0600 whatever the
+  // mask.
+  if (::fchmod(file->get(), kOwnerOnly) != 0) return last_error();
   if (auto written = file->write_all(bytes); !written.ok()) return written;
   if (auto synced = file->sync_data(); !synced.ok()) return synced;
   return file->close();
@@ -35,9 +49,8 @@ tolvane::Result<void> sync_directory(const std::filesystem::path& directory) {
 }
 
 tolvane::Result<void> write_atomic(const std::filesystem::path& temp,
-                                   const std::filesystem::path& target, std::string_view bytes,
-                                   FileMode mode) {
-  if (auto written = write_synced(temp, bytes, mode); !written.ok()) return written;
+                                   const std::filesystem::path& target, std::string_view bytes) {
+  if (auto written = write_synced(temp, bytes); !written.ok()) return written;
   if (auto renamed = rename_over(temp, target); !renamed.ok()) return renamed;
   const std::filesystem::path directory = target.parent_path();
   return sync_directory(directory.empty() ? std::filesystem::path(".") : directory);

@@ -1,9 +1,8 @@
 // Replacing a file so that a reader, or the file system after a crash, finds either the whole
 // old content or the whole new content, never a mixture: the new bytes go to a temporary file
 // beside the target, reach stable storage, and the temporary file is renamed over the target.
+// Every file written here is owner-only (0600).
 #pragma once
-
-#include <sys/types.h>
 
 #include <filesystem>
 #include <string_view>
@@ -12,14 +11,11 @@
 
 namespace storage {
 
-// The main workspace file is owner-only; the backup and a file placed by recovery get the
-// default mode (0666 less the file-creation mask) inside the owner-only data directory.
-enum class FileMode { OwnerOnly, Default };
-
-// Creates or truncates `path` (OwnerOnly: mode 0600, also when it already existed), writes
-// `bytes`, flushes the data to stable storage and closes it.
-tolvane::Result<void> write_synced(const std::filesystem::path& path, std::string_view bytes,
-                                   FileMode mode);
+// Writes `bytes` to a new owner-only file at `path`, flushes the data to stable storage and
+// closes it. Whatever stood at `path` before goes first, whatever its kind: a file, a symbolic
+// link (its target is never touched), a directory with everything in it. The file is created
+// exclusively and without following a link, so nothing placed there meanwhile is written through.
+tolvane::Result<void> write_synced(const std::filesystem::path& path, std::string_view bytes);
 
 // rename(2): `from` replaces `to` in one step.
 tolvane::Result<void> rename_over(const std::filesystem::path& from,
@@ -32,7 +28,6 @@ tolvane::Result<void> sync_directory(const std::filesystem::path& directory);
 // directory of `target` synced. On failure `target` is as it was, unless only the final
 // directory flush failed.
 tolvane::Result<void> write_atomic(const std::filesystem::path& temp,
-                                   const std::filesystem::path& target, std::string_view bytes,
-                                   FileMode mode);
+                                   const std::filesystem::path& target, std::string_view bytes);
 
 }  // namespace storage

@@ -148,6 +148,7 @@ TEST_F(RedactBinding, PatchesEveryMatchingEntryOfTheRequestOnly) {
   store("d", "c1", "r2", R"({"data":{"v":"other-request"}})");
   store("e", "c2", "r1", R"({"data":{"v":"other-collection"}})");
   store("f", "c1", "r1", "not json");
+  store("g", "c1", "r1", R"(cb({"data":{"v":"old-3"}});)");  // stored with its JSONP call
   const std::string untouched_c = body_of("c");
 
   for (int run = 0; run < 2; ++run) {  // a second run finds the marker and writes it again
@@ -161,6 +162,7 @@ TEST_F(RedactBinding, PatchesEveryMatchingEntryOfTheRequestOnly) {
     EXPECT_NE(body_of("d").find("other-request"), std::string::npos);
     EXPECT_NE(body_of("e").find("other-collection"), std::string::npos);
     EXPECT_EQ(body_of("f"), "not json");
+    EXPECT_EQ(body_of("g"), "cb({\n  \"data\": {\n    \"v\": \"" + M + "\"\n  }\n});");
   }
 }
 

@@ -23,6 +23,8 @@ using history_test::parse;
 using history_test::query_number;
 using history_test::TempDir;
 
+const history::Redaction kNoSecrets{history::Secrets{}};
+
 const std::string M(history::kMarker);
 
 engine::RequestInput full_request() {
@@ -172,7 +174,8 @@ TEST(Recording, PointerStepHidesBoundValuesOrTheWholeUnreadableBody) {
   for (const auto& c : cases) {
     auto input = get("https://h.example/");
     input.redact_pointers = c.pointers;
-    auto stored = history::safe_response(ok_response(c.body), input);
+    auto stored =
+        history::safe_response(ok_response(c.body), input, history::Redaction(input.redact_values));
     EXPECT_EQ(stored.as_object().find("body")->as_string(), c.stored) << c.label;
   }
 }
@@ -183,7 +186,7 @@ TEST(Recording, StoredResponseKeepsFlagsAndDropsBinaryBytesAndWarning) {
   binary.body_base64 = "AAEC";
   binary.history_warning = "w";
   binary.truncated = true;
-  auto stored = history::safe_response(binary, get("https://h.example/"));
+  auto stored = history::safe_response(binary, get("https://h.example/"), kNoSecrets);
   const auto& object = stored.as_object();
   EXPECT_EQ(object.find("bodyBase64"), nullptr);
   EXPECT_EQ(object.find("historyWarning"), nullptr);
@@ -192,15 +195,16 @@ TEST(Recording, StoredResponseKeepsFlagsAndDropsBinaryBytesAndWarning) {
   EXPECT_TRUE(object.find("redacted")->as_bool());
   EXPECT_EQ(object.find("body")->as_string(), "");
 
-  auto cut = history::safe_response(ok_response(std::string(200000, 'a')), get("https://h/"));
+  auto cut =
+      history::safe_response(ok_response(std::string(200000, 'a')), get("https://h/"), kNoSecrets);
   EXPECT_TRUE(cut.as_object().find("truncated")->as_bool());
 
   auto input = get("https://h.example/");
   input.body = "";
-  auto stored_input = history::safe_input(input);
+  auto stored_input = history::safe_input(input, kNoSecrets);
   EXPECT_EQ(stored_input.as_object().find("body")->as_string(), "");
   EXPECT_FALSE(stored_input.as_object().find("bodyTruncated")->as_bool());
-  auto without_body = history::safe_input(get("https://h.example/"));
+  auto without_body = history::safe_input(get("https://h.example/"), kNoSecrets);
   EXPECT_TRUE(without_body.as_object().find("body")->is_null());
   EXPECT_FALSE(without_body.as_object().find("bodyTruncated")->as_bool());
 }
@@ -288,6 +292,17 @@ TEST(Database, FileAndItsLogAreOwnerOnlyAtEveryOpen) {
   std::filesystem::permissions(dir.db(), std::filesystem::perms(0644));
   ASSERT_TRUE(history::list_history(dir.db(), 0, std::nullopt).ok());
   EXPECT_EQ(mode_of(dir.db()), 0600u);
+
+  // A log and shared-memory file left behind with other bits are made owner-only too.
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const std::string companion = dir.db().string() + suffix;
+    { std::ofstream(companion) << std::string(64, 'x'); }  // SQLite itself re-modes empty ones
+    std::filesystem::permissions(companion, std::filesystem::perms(0644));
+  }
+  auto db = history::open(dir.db());
+  ASSERT_TRUE(db.ok()) << db.error();
+  EXPECT_EQ(mode_of(dir.db().string() + "-wal"), 0600u);
+  EXPECT_EQ(mode_of(dir.db().string() + "-shm"), 0600u);
 }
 
 TEST(Database, OpenCreatesDirectoriesAndReportsFailures) {

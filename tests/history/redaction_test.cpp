@@ -129,9 +129,28 @@ TEST(SafeText, StoresJsonPrettyGarbageAsMarkerAndCutsAtTheLimit) {
        std::string(history::kBodyLimit - 1, 'x'),
        true},
       {"200,000 bytes", std::string(200000, 'z'), {}, std::string(history::kBodyLimit, 'z'), true},
+      {"JSON behind a guard keeps it",
+       ")]}'\n{\"token\":\"fresh\",\"user\":\"ann\"}",
+       {"ann"},
+       ")]}'\n{\n  \"token\": \"" + M + "\",\n  \"user\": \"" + M + "\"\n}",
+       false},
+      {"JSONP call keeps it", "cb([\"ann\"]);", {"ann"}, "cb([\n  \"" + M + "\"\n]);", false},
+      {"garbage behind a byte order mark", "\xEF\xBB\xBF{\"a\":", {}, M, false},
+      {"a raw value that holds escapes, read back decoded",
+       R"({"note":"x-Jb\"q\n7z"})",
+       {R"(Jb\"q\n7z)"},
+       "{\n  \"note\": \"x-" + M + "\"\n}",
+       false},
+      {"member names masked",
+       R"({"sk-live-99":1})",
+       {"sk-live-99"},
+       "{\n  \"" + M + "\": 1\n}",
+       false},
+      {"a value spanning the written structure", R"({"a":"x","b":"y"})", {"x\",\n  \"b"}, M, false},
+      {"encoded forms in plain text", "a=f%2Frm+sec%2607", {"f/rm sec&07"}, "a=" + M, false},
   };
   for (const auto& c : cases) {
-    auto stored = history::safe_text(c.body, c.secrets);
+    auto stored = history::safe_text(c.body, history::Redaction(c.secrets));
     EXPECT_EQ(stored.text, c.stored) << c.label;
     EXPECT_EQ(stored.cut, c.cut) << c.label;
   }
@@ -142,7 +161,7 @@ TEST(SafeText, CapAppliesToThePrettyForm) {
   std::string compact = "[";
   while (compact.size() < history::kBodyLimit - 2000) compact += "1,";
   compact += "1]";
-  auto stored = history::safe_text(compact, {});
+  auto stored = history::safe_text(compact, history::Redaction({}));
   EXPECT_TRUE(stored.cut);
   EXPECT_EQ(stored.text.size(), history::kBodyLimit);
 }
@@ -188,9 +207,25 @@ TEST(SafeUrl, RewritesQueryUserAndEncodedSecrets) {
        {"abc", "abcdef"},
        "https://h.example/" + M + "/x"},
       {"empty secret passes", "https://h.example/a", {""}, "https://h.example/a"},
+      {"value holding & in a query, masked before the pairs are read",
+       "https://h.example/q?k=Qa&mp%209k&page=2",
+       {"Qa&mp 9k"},
+       "https://h.example/q?k=" + kEncodedMarker + "&page=2"},
+      {"lower-cased host",
+       "https://HostSecret7.example/",
+       {"HostSecret7"},
+       "https://" + M + ".example/"},
+      {"fragment encoding",
+       "https://h.example/#Fr{ag}?x%208",
+       {"Fr{ag}?x 8"},
+       "https://h.example/#" + M},
+      {"query name",
+       "https://h.example/?Nm%2Fsec%204x=1",
+       {"Nm/sec 4x"},
+       "https://h.example/?" + kEncodedMarker + "=1"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(history::safe_url(c.url, c.secrets), c.stored) << c.label;
+    EXPECT_EQ(history::safe_url(c.url, history::Redaction(c.secrets)), c.stored) << c.label;
   }
 }
 

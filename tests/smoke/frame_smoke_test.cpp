@@ -89,17 +89,21 @@ TEST_F(FrameSmokeTest, TheCloseButtonSavesTheLatestEditAndExitsWithZero) {
 }
 
 // A folder the program cannot write: for root, whom permission bits do not stop, a directory
-// stands where the save puts its temporary file.
+// takes the main file's place, and no save can rename its new file over that.
 void block_writes(const std::filesystem::path& dir) {
   if (::geteuid() == 0) {
-    std::filesystem::create_directories(dir / "workspace.tmp");
+    std::filesystem::rename(dir / "workspace.json", dir / "workspace.json.aside");
+    std::filesystem::create_directories(dir / "workspace.json" / "occupied");
   } else {
     ::chmod(dir.c_str(), 0500);
   }
 }
 
 void allow_writes(const std::filesystem::path& dir) {
-  std::filesystem::remove_all(dir / "workspace.tmp");
+  if (std::filesystem::exists(dir / "workspace.json.aside")) {
+    std::filesystem::remove_all(dir / "workspace.json");
+    std::filesystem::rename(dir / "workspace.json.aside", dir / "workspace.json");
+  }
   ::chmod(dir.c_str(), 0700);
 }
 

@@ -1,7 +1,7 @@
 // A variable moved to the credential store through the window, against a private keyring (run
 // through tests/vault/with_secret_service.sh keyring): the value lands in the keyring, the
 // workspace file and its backup keep only the reference, and after a restart the reference
-// resolves to the value again.
+// resolves to the value again. The move reaches the file without waiting for a pause in typing.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -116,6 +116,29 @@ bool press_lock(Desktop& app) {
   return held.is_bool() && held.as_bool();
 }
 
+// Holds back every timer the page sets for an autosave (its pause and its bound), so that no save
+// can come from a timer; answers how many were held so far.
+constexpr std::string_view kHoldAutosaveTimers =
+    "if (!window.__heldAutosaves) {"
+    "  window.__heldAutosaves = [];"
+    "  const setTimer = window.setTimeout.bind(window);"
+    "  window.setTimeout = (callback, ms, ...rest) => {"
+    "    if (ms !== 450 && ms !== 2000) return setTimer(callback, ms, ...rest);"
+    "    window.__heldAutosaves.push(ms);"
+    "    return -window.__heldAutosaves.length;"
+    "  };"
+    "}"
+    "return window.__heldAutosaves.length;";
+
+// Whether the workspace file holds none of the value's forms, and the row's reference.
+bool only_reference_saved(const std::filesystem::path& home) {
+  const std::string text = file_text(data_dir(home) / "workspace.json");
+  for (const std::string& form : value_forms()) {
+    if (text.find(form) != std::string::npos) return false;
+  }
+  return !saved_reference(home).empty();
+}
+
 class SecretSmokeTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -124,17 +147,25 @@ class SecretSmokeTest : public ::testing::Test {
     display_ = VirtualDisplay::start();
   }
 
+  // The application with the variable typed in plain and saved, as happens when the user pauses
+  // before locking; null when that fails.
+  std::unique_ptr<Desktop> start_with_plain_variable() {
+    auto app = Desktop::start(display_->name());
+    const auto file = data_dir(app->home()) / "workspace.json";
+    const bool saved =
+        add_plain_variable(*app) &&
+        eventually([&] { return file_text(file).find("tolvane-s3cret") != std::string::npos; },
+                   milliseconds(5000));
+    return saved ? std::move(app) : nullptr;
+  }
+
   std::unique_ptr<VirtualDisplay> display_;
 };
 
 TEST_F(SecretSmokeTest, ASecretVariableKeepsOnlyItsReferenceInTheFilesAndResolvesAfterARestart) {
-  auto app = Desktop::start(display_->name());
+  auto app = start_with_plain_variable();
+  ASSERT_NE(app, nullptr);
   const auto dir = data_dir(app->home());
-  ASSERT_TRUE(add_plain_variable(*app));
-  // Typed, then saved in plain, as happens when the user pauses before locking.
-  ASSERT_TRUE(eventually(
-      [&] { return file_text(dir / "workspace.json").find("tolvane-s3cret") != std::string::npos; },
-      milliseconds(5000)));
   ASSERT_TRUE(press_lock(*app));
   std::string reference;
   ASSERT_TRUE(eventually([&] { return !(reference = saved_reference(app->home())).empty(); },
@@ -160,6 +191,25 @@ TEST_F(SecretSmokeTest, ASecretVariableKeepsOnlyItsReferenceInTheFilesAndResolve
                 js_string(reference) + " });");
   ASSERT_TRUE(resolved.is_string()) << json::write_compact(resolved);
   EXPECT_EQ(resolved.as_string(), kValue);
+}
+
+TEST_F(SecretSmokeTest, AMoveToTheKeyringReachesTheFileWithoutAnyAutosaveTimer) {
+  auto app = start_with_plain_variable();
+  ASSERT_NE(app, nullptr);
+
+  // From here on no pause and no bound can save anything; an edit shows that they are held.
+  EXPECT_EQ(app->js(std::string(kHoldAutosaveTimers)).as_number().text, "0");
+  app->js(kPageHelpers +
+          "const name = document.querySelector('.variable-row').querySelectorAll('input')[1];"
+          "type(name, 'api_secre'); type(name, 'api_secret');"
+          "return true;");
+  const json::Value held = app->js(std::string(kHoldAutosaveTimers));
+  ASSERT_TRUE(held.is_number());
+  EXPECT_NE(held.as_number().text, "0") << "the edit asked for an autosave";
+
+  ASSERT_TRUE(press_lock(*app));
+  EXPECT_TRUE(eventually([&] { return only_reference_saved(app->home()); }, milliseconds(10000)))
+      << file_text(data_dir(app->home()) / "workspace.json");
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The four commands on real files in a scratch data directory.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -103,13 +105,8 @@ TEST_F(WorkspaceFiles, DamagedMainFileNeverBecomesTheBackup) {
   }
 }
 
-unsigned current_umask() {
+TEST_F(WorkspaceFiles, EveryFileWrittenIsOwnerOnlyWhateverTheMask) {
   const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return mask;
-}
-
-TEST_F(WorkspaceFiles, ModesOfFilesAndDirectory) {
   // A directory made more open beforehand and a temporary file left behind with other bits.
   fs::create_directories(dir());
   fs::permissions(dir(), fs::perms(0755));
@@ -121,13 +118,13 @@ TEST_F(WorkspaceFiles, ModesOfFilesAndDirectory) {
   EXPECT_EQ(mode_of(file("workspace.json")), 0600u);
   save(b_);
   EXPECT_EQ(mode_of(file("workspace.json")), 0600u);
-  const unsigned default_mode = 0666u & ~current_umask();
-  EXPECT_EQ(mode_of(file("workspace.backup.json")), default_mode);
+  EXPECT_EQ(mode_of(file("workspace.backup.json")), 0600u);
 
-  fs::permissions(file("workspace.json"), fs::perms(0640));
+  fs::permissions(file("workspace.json"), fs::perms(0644));
   ASSERT_TRUE(storage::recover_workspace(dir()).ok());
-  EXPECT_EQ(mode_of(file("workspace.json")), default_mode) << "the recovered file's own mode";
-  EXPECT_EQ(mode_of(file("workspace.damaged.json")), 0640u) << "the main file's bits";
+  EXPECT_EQ(mode_of(file("workspace.json")), 0600u) << "the recovered file";
+  EXPECT_EQ(mode_of(file("workspace.damaged.json")), 0600u) << "the copy of the damaged file";
+  ::umask(mask);
 }
 
 // The backup written by a save of `next` over `previous`.
@@ -245,15 +242,128 @@ TEST_F(WorkspaceFiles, FailedRecoveryChangesNoFile) {
   }
 }
 
+// Files beyond `bytes` cannot be written by this process while it lives; a write past the limit
+// fails with EFBIG instead of ending the process.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved_;
+    limited.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_handler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*previous_handler_)(int) = SIG_DFL;
+};
+
 TEST_F(WorkspaceFiles, FailedBackupWriteLeavesMainFileAsItWas) {
+  // The previous document, which becomes the backup, is too large to be written; the new one is
+  // not.
+  json::Value large = workspace_named("Large");
+  *json::find_pointer(large, "/variables/0/value") = json::Value(std::string(64 * 1024, 'x'));
+  save(a_);
+  save(large);
+  {
+    FileSizeLimit limit(16 * 1024);
+    auto saved = storage::save_workspace(dir(), c_);
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error(), std::system_category().message(EFBIG));
+  }
+  EXPECT_EQ(read_bytes(file("workspace.json")), json::write_pretty(large));
+  EXPECT_EQ(read_bytes(file("workspace.backup.json")), json::write_pretty(a_));
+}
+
+TEST_F(WorkspaceFiles, RepeatedMemberNamesAreRefusedAsDamaged) {
   save(a_);
   save(b_);
-  fs::create_directory(file("workspace.backup.tmp"));  // the new backup cannot be written
-  auto saved = storage::save_workspace(dir(), c_);
-  ASSERT_FALSE(saved.ok());
-  EXPECT_EQ(saved.error(), std::system_category().message(EISDIR));
-  EXPECT_EQ(read_bytes(file("workspace.json")), json::write_pretty(b_));
-  EXPECT_EQ(read_bytes(file("workspace.backup.json")), json::write_pretty(a_));
+  const std::string good_backup = read_bytes(file("workspace.backup.json"));
+  const std::string text = json::write_pretty(c_);
+  // Each document is c_ with one object naming a member a second time.
+  const std::pair<const char*, std::string> cases[] = {
+      {"top level, different values", text.substr(0, text.size() - 1) + R"(, "collections": []})"},
+      {"top level, the same value", R"({"version": 1, "version": 1,)" + text.substr(1)},
+      {"inside a collection",
+       std::string(text).replace(text.find(R"("name": "C")"), 11, R"("name": "C", "name": "D")")},
+      {"written with an escape", R"({"collections": [], "\u0063ollections": [],)" + text.substr(1)},
+  };
+  for (const auto& [label, bytes] : cases) {
+    SCOPED_TRACE(label);
+    ASSERT_TRUE(json::parse(bytes).ok()) << "the reader alone accepts it: " << bytes;
+    write_bytes(file("workspace.json"), bytes);
+    auto loaded = storage::load_workspace(dir());
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_EQ(loaded.error(), kCorruptMain);
+    EXPECT_EQ(read_bytes(file("workspace.json")), bytes) << "the load writes nothing";
+
+    // A save over it (a restore, say) keeps the last good backup: the file never becomes it.
+    save(a_);
+    EXPECT_EQ(read_bytes(file("workspace.backup.json")), good_backup);
+    write_bytes(file("workspace.backup.json"), bytes);
+    EXPECT_EQ(storage::recover_workspace(dir()).error(), "Yedek dosyası da bozuk.");
+    write_bytes(file("workspace.backup.json"), good_backup);
+  }
+  // The same name in different objects is no repetition.
+  save(c_);
+  EXPECT_TRUE(storage::load_workspace(dir()).ok());
+}
+
+TEST_F(WorkspaceFiles, StaleEntriesInPlaceOfWrittenFilesAreReplacedWhateverTheirKind) {
+  const fs::path outside = temp_.path() / "outside";
+  fs::create_directories(outside / "folder");
+  const auto place = [&](const fs::path& entry, const std::string& kind) {
+    fs::remove_all(entry);
+    write_bytes(outside / "target", "not to be touched");
+    if (kind == "directory") {
+      fs::create_directories(entry / "inner");
+      write_bytes(entry / "inner" / "file", "x");
+    } else if (kind == "link to a file") {
+      fs::create_symlink(outside / "target", entry);
+    } else if (kind == "link to a directory") {
+      fs::create_symlink(outside / "folder", entry);
+    } else {
+      fs::create_symlink(outside / "missing", entry);
+    }
+  };
+  const char* kinds[] = {"directory", "link to a file", "link to a directory", "dangling link"};
+  for (const char* name :
+       {"workspace.tmp", "workspace.backup.tmp", "recovery.tmp", "workspace.damaged.json"}) {
+    for (const std::string kind : kinds) {
+      SCOPED_TRACE(std::string(name) + ", " + kind);
+      const std::string entry = name;
+      save(a_);
+      place(file(name), kind);
+      save(b_);
+      EXPECT_EQ(read_bytes(file("workspace.json")), json::write_pretty(b_));
+      EXPECT_EQ(read_bytes(file("workspace.backup.json")), json::write_pretty(a_));
+      if (entry == "workspace.tmp" || entry == "workspace.backup.tmp") {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(file(name)))) << "renamed into place";
+      }
+      write_bytes(file("workspace.json"), "{ damaged");
+      place(file(name), kind);
+      auto recovered = storage::recover_workspace(dir());
+      ASSERT_TRUE(recovered.ok()) << recovered.error();
+      EXPECT_EQ(read_bytes(file("workspace.json")), json::write_pretty(a_));
+      if (entry == "workspace.damaged.json") {
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file(name))));
+        EXPECT_EQ(read_bytes(file(name)), "{ damaged");
+      }
+      if (entry == "recovery.tmp") {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(file(name)))) << "renamed into place";
+      }
+      EXPECT_EQ(read_bytes(outside / "target"), "not to be touched");
+      EXPECT_TRUE(fs::is_empty(outside / "folder"));
+      EXPECT_FALSE(fs::exists(fs::symlink_status(outside / "missing")));
+    }
+  }
 }
 
 }  // namespace

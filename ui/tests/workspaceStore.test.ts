@@ -1,13 +1,20 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { enqueue } from "../src/core/saveQueue";
-import type { Workspace } from "../src/core/workspace";
-import { WorkspaceStore, type StoreEffects } from "../src/core/workspaceStore";
+import type { Auth, Collection, KeyValueRow, Workspace } from "../src/core/workspace";
+import {
+  autosaveDelayMs,
+  autosaveMaxDelayMs,
+  WorkspaceStore,
+  type StoreEffects,
+} from "../src/core/workspaceStore";
 
 const doc = (activeId: string): Workspace => ({ version: 1, activeId, collections: [] });
 
 // The native side as the store sees it: each save waits until the test answers it.
 function fakeNative(loaded: Promise<Workspace | null> = Promise.resolve(doc("loaded"))) {
   const saved: string[] = [];
+  // Each save as it starts: the document's id and the (fake) time.
+  const started: Array<{ id: string; at: number }> = [];
   const waiting: Array<{ id: string; answer: (error?: string) => void }> = [];
   let recovered: Workspace | string = doc("recovered");
   const reload = vi.fn();
@@ -19,6 +26,7 @@ function fakeNative(loaded: Promise<Workspace | null> = Promise.resolve(doc("loa
           new Promise((resolve, reject) => {
             const current = document();
             if (current === null) return resolve(null);
+            started.push({ id: current.activeId, at: Date.now() });
             waiting.push({
               id: current.activeId,
               answer: (error) => {
@@ -47,6 +55,7 @@ function fakeNative(loaded: Promise<Workspace | null> = Promise.resolve(doc("loa
   return {
     effects,
     saved,
+    started,
     waiting,
     answer,
     reload,
@@ -248,5 +257,146 @@ describe("recovery and the final save", () => {
     await native.answer();
     await expect(closing).resolves.toBe(true);
     expect(native.saved).toEqual(["loaded", "last"]);
+  });
+});
+
+describe("bounded autosave", () => {
+  it.each([100, 300, autosaveDelayMs - 1])(
+    "edits %i ms apart for 10 s are each saved 2 s after the first unsaved one, the last after the pause",
+    async (gap) => {
+      const native = fakeNative();
+      const store = await started(native);
+      await vi.advanceTimersByTimeAsync(autosaveDelayMs);
+      await native.answer(); // the loaded document's own save
+      native.started.length = 0;
+
+      const begin = Date.now();
+      let firstUnsaved: number | null = null;
+      let edit = 0;
+      while (Date.now() - begin < 10_000) {
+        store.setWorkspace(doc(`edit ${++edit}`));
+        firstUnsaved ??= Date.now();
+        await vi.advanceTimersByTimeAsync(gap);
+        if (native.waiting.length === 0) continue;
+        const save = native.started[native.started.length - 1];
+        expect(save).toEqual({ id: `edit ${edit}`, at: firstUnsaved + autosaveMaxDelayMs });
+        firstUnsaved = null;
+        await native.answer();
+      }
+      expect(native.started.length).toBeGreaterThanOrEqual(
+        Math.floor(10_000 / (autosaveMaxDelayMs + gap)),
+      );
+      // Once the edits stop, the pause or the bound saves the rest, whichever comes first.
+      const lastEditAt = Date.now() - gap;
+      await vi.advanceTimersByTimeAsync(autosaveDelayMs);
+      if (firstUnsaved !== null) {
+        await native.answer();
+        expect(native.started[native.started.length - 1]).toEqual({
+          id: `edit ${edit}`,
+          at: Math.min(lastEditAt + autosaveDelayMs, firstUnsaved + autosaveMaxDelayMs),
+        });
+      }
+      expect(native.saved[native.saved.length - 1]).toBe(`edit ${edit}`);
+      expect(store.getState().saveStatus).toBe("saved");
+    },
+  );
+});
+
+describe("a value moved into the credential store", () => {
+  const row = (value: string, secretRef?: string): KeyValueRow => ({
+    id: "v1",
+    key: "token",
+    value,
+    enabled: true,
+    ...(secretRef ? { secretRef } : {}),
+  });
+  const basic = (credentialRef?: string): Auth =>
+    credentialRef
+      ? { type: "basic", username: "ann", credentialRef }
+      : { type: "basic", username: "ann", password: "s3cr3t" };
+  const collection = (patch: Partial<Collection> = {}): Collection => ({
+    id: "c1",
+    name: "API",
+    requests: [],
+    variables: [row("s3cr3t")],
+    environments: [{ id: "e1", name: "Dev", variables: [row("s3cr3t")] }],
+    folders: [{ path: "Users", variables: [], auth: basic() }],
+    ...patch,
+  });
+  const workspace = (
+    activeId: string,
+    patch: Partial<Collection> = {},
+    globals = [row("s3cr3t")],
+  ) =>
+    ({ version: 1, activeId, collections: [collection(patch)], variables: globals }) as Workspace;
+
+  const moved = "zintu.var.8f5c3b8e-0d5e-4b7a-9a53-3c1f4d2b1a01";
+  const edits: Array<[string, (current: Workspace) => Workspace, boolean]> = [
+    ["a global variable", () => workspace("after", {}, [row("", moved)]), true],
+    ["a collection variable", () => workspace("after", { variables: [row("", moved)] }), true],
+    [
+      "an environment variable",
+      () =>
+        workspace("after", {
+          environments: [{ id: "e1", name: "Dev", variables: [row("", moved)] }],
+        }),
+      true,
+    ],
+    [
+      "a folder's authentication",
+      () => workspace("after", { folders: [{ path: "Users", variables: [], auth: basic(moved) }] }),
+      true,
+    ],
+    ["the collection's authentication", () => workspace("after", { auth: basic(moved) }), true],
+    ["typing into a plain value", () => workspace("after", { variables: [row("s3cr3t!")] }), false],
+    [
+      "renaming a row already in the store",
+      (current) => ({
+        ...current,
+        activeId: "after",
+        collections: [{ ...current.collections[0], variables: [{ ...row("", moved), key: "t" }] }],
+      }),
+      false,
+    ],
+  ];
+
+  it.each(edits)("%s: saved at once (%#)", async (_label, edit, atOnce) => {
+    const before =
+      _label === "renaming a row already in the store"
+        ? workspace("before", { variables: [row("", moved)] })
+        : workspace("before");
+    const native = fakeNative(Promise.resolve(before));
+    const store = await started(native);
+    await vi.advanceTimersByTimeAsync(autosaveDelayMs);
+    await native.answer();
+    store.setWorkspace((current) => ({ ...current, activeId: "typing" })); // a pause under way
+    await vi.advanceTimersByTimeAsync(autosaveDelayMs - 1);
+
+    store.setWorkspace(edit);
+    await vi.advanceTimersByTimeAsync(0);
+    if (atOnce) {
+      expect(native.waiting.map((save) => save.id)).toEqual(["after"]);
+      await native.answer();
+      expect(store.getState().saveStatus).toBe("saved");
+      await vi.advanceTimersByTimeAsync(autosaveMaxDelayMs);
+      expect(native.waiting).toHaveLength(0); // nothing left waiting to save it again
+    } else {
+      expect(native.waiting).toHaveLength(0);
+      await vi.advanceTimersByTimeAsync(autosaveDelayMs);
+      expect(native.waiting.map((save) => save.id)).toEqual(["after"]);
+      await native.answer();
+    }
+  });
+
+  it("saved at once behind a save under way, with the document as it is then", async () => {
+    const native = fakeNative(Promise.resolve(workspace("before")));
+    const store = await started(native);
+    await vi.advanceTimersByTimeAsync(autosaveDelayMs); // the first save is under way
+    store.setWorkspace(workspace("after", { variables: [row("", moved)] }));
+    store.setWorkspace((current) => ({ ...current, activeId: "later" }));
+    await native.answer();
+    expect(native.waiting.map((save) => save.id)).toEqual(["later"]);
+    await native.answer();
+    expect(native.saved).toEqual(["before", "later"]);
   });
 });

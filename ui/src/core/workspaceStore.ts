@@ -1,7 +1,9 @@
 // The interface's single owner of the workspace document. It loads the document once, saves it
-// 450 ms after the last change through the one save queue, replaces it from a backup, and tells
-// its subscribers about every change. Effects (the file commands, timers, page reload) come in as
-// arguments, so tests drive it with fakes.
+// 450 ms after the last change (and at the latest 2 s after the first unsaved one, at once when a
+// value has moved into the credential store) through the one save queue, replaces it from a
+// backup, and tells its subscribers about every change. Effects (the file commands, timers, page
+// reload) come in as arguments, so tests drive it with fakes.
+import { gainsKeychainReference } from "./keychainReferences";
 import type { Workspace } from "./workspace";
 
 // What the status line says about saving; translated only when it is shown.
@@ -33,6 +35,11 @@ export interface StoreEffects {
 }
 
 export const autosaveDelayMs = 450;
+// The longest a change waits for its save while edits keep coming less than autosaveDelayMs apart.
+export const autosaveMaxDelayMs = 2000;
+
+// When a change asks for its save: after the pause, or at once.
+type Autosave = "after pause" | "now";
 
 // A rejection of a native command is its text as it comes; a failure raised here carries its
 // message.
@@ -48,7 +55,10 @@ export class WorkspaceStore {
   private state: WorkspaceState;
   private readonly listeners = new Set<() => void>();
   private readonly effects: StoreEffects;
-  private timer: unknown = null;
+  // The pause after the last change, and the bound after the first unsaved one; the first to
+  // fire saves and clears both.
+  private pauseTimer: unknown = null;
+  private boundTimer: unknown = null;
   private sequence = 0;
   private restoring = false;
   private loadAttempt = 0;
@@ -82,7 +92,7 @@ export class WorkspaceStore {
     return () => {
       this.attached = false;
       this.loadAttempt += 1;
-      this.cancelTimer();
+      this.cancelTimers();
     };
   }
 
@@ -90,21 +100,21 @@ export class WorkspaceStore {
     const current = this.state.workspace;
     const next = typeof update === "function" ? update(current) : update;
     if (next === current) return;
-    this.change({ workspace: next }, true);
+    this.change({ workspace: next }, gainsKeychainReference(current, next) ? "now" : "after pause");
   };
 
   setStorageError = (message: string): void => {
-    this.change({ storageError: message }, false);
+    this.change({ storageError: message }, null);
   };
 
   setLoadFailed = (failed: boolean): void => {
-    this.change({ loadFailed: failed }, failed !== this.state.loadFailed);
+    this.change({ loadFailed: failed }, failed !== this.state.loadFailed ? "after pause" : null);
   };
 
   // Saves `document` in place of the workspace and reloads the page, which then loads it. While
   // it runs no autosave is asked for, and autosaves still waiting in the queue are dropped.
   async restoreWorkspace(document: Workspace): Promise<void> {
-    this.cancelTimer();
+    this.cancelTimers();
     this.sequence += 1;
     this.restoring = true;
     try {
@@ -112,7 +122,7 @@ export class WorkspaceStore {
     } catch (error) {
       this.restoring = false;
       // The unchanged workspace is saved again shortly, which clears the error when it works.
-      this.change({ storageError: failureMessage(error) }, true);
+      this.change({ storageError: failureMessage(error) }, "after pause");
       throw error;
     }
     this.effects.reload();
@@ -120,10 +130,10 @@ export class WorkspaceStore {
 
   // Replaces the workspace by the backup's document; the next autosave then refreshes the backup.
   async recover(): Promise<void> {
-    this.cancelTimer();
+    this.cancelTimers();
     this.sequence += 1;
     const document = await this.effects.recover();
-    this.change({ workspace: document, loadFailed: false, storageError: "" }, true);
+    this.change({ workspace: document, loadFailed: false, storageError: "" }, "after pause");
   }
 
   // The final save of the close protocol and of an update: the latest document, behind every save
@@ -139,35 +149,49 @@ export class WorkspaceStore {
     this.effects.load().then(
       (document) => {
         if (attempt !== this.loadAttempt) return;
-        this.change(document ? { workspace: document, ready: true } : { ready: true }, true);
+        this.change(
+          document ? { workspace: document, ready: true } : { ready: true },
+          "after pause",
+        );
       },
       (error: unknown) => {
         if (attempt !== this.loadAttempt) return;
-        this.change({ ready: true, loadFailed: true, storageError: failureMessage(error) }, true);
+        this.change(
+          { ready: true, loadFailed: true, storageError: failureMessage(error) },
+          "after pause",
+        );
       },
     );
   }
 
-  private change(patch: Partial<WorkspaceState>, autosave: boolean): void {
+  private change(patch: Partial<WorkspaceState>, autosave: Autosave | null): void {
     this.state = { ...this.state, ...patch };
-    if (autosave) this.autosave();
+    if (autosave) this.autosave(autosave);
     for (const listener of [...this.listeners]) listener();
   }
 
-  private autosave(): void {
-    const request = ++this.sequence;
-    this.cancelTimer();
-    if (!this.state.ready || this.state.loadFailed || this.restoring || !this.attached) return;
+  private autosave(when: Autosave): void {
+    ++this.sequence;
+    if (!this.state.ready || this.state.loadFailed || this.restoring || !this.attached) {
+      this.cancelTimers();
+      return;
+    }
     this.state = { ...this.state, saveStatus: "saving" };
-    this.timer = this.effects.setTimer(() => {
-      this.timer = null;
-      this.saveQueued(request);
-    }, autosaveDelayMs);
+    if (when === "now") return this.saveNow();
+    if (this.pauseTimer !== null) this.effects.clearTimer(this.pauseTimer);
+    this.pauseTimer = this.effects.setTimer(() => this.saveNow(), autosaveDelayMs);
+    this.boundTimer ??= this.effects.setTimer(() => this.saveNow(), autosaveMaxDelayMs);
+  }
+
+  // Saves the latest document; its completion speaks for the latest change.
+  private saveNow(): void {
+    this.cancelTimers();
+    this.saveQueued(this.sequence);
   }
 
   private saveQueued(request: number): void {
     const speak = (patch: Partial<WorkspaceState>) => {
-      if (request === this.sequence) this.change(patch, false);
+      if (request === this.sequence) this.change(patch, null);
     };
     // An autosave still waiting when a restore begins is dropped: the restored file must win.
     this.effects
@@ -178,9 +202,11 @@ export class WorkspaceStore {
       );
   }
 
-  private cancelTimer(): void {
-    if (this.timer === null) return;
-    this.effects.clearTimer(this.timer);
-    this.timer = null;
+  private cancelTimers(): void {
+    for (const timer of [this.pauseTimer, this.boundTimer]) {
+      if (timer !== null) this.effects.clearTimer(timer);
+    }
+    this.pauseTimer = null;
+    this.boundTimer = null;
   }
 }
