@@ -258,6 +258,30 @@ describe("recovery and the final save", () => {
     await expect(closing).resolves.toBe(true);
     expect(native.saved).toEqual(["loaded", "last"]);
   });
+
+  it("the final save takes the place of a waiting autosave, which a failed one leaves waiting", async () => {
+    const native = fakeNative();
+    const store = await started(native);
+    await vi.advanceTimersByTimeAsync(450);
+    await native.answer();
+    store.setWorkspace(doc("last"));
+    const closing = store.saveLatest();
+    await native.answer();
+    await expect(closing).resolves.toBe(true);
+    await vi.advanceTimersByTimeAsync(autosaveMaxDelayMs);
+    expect(native.started.map(({ id }) => id)).toEqual(["loaded", "last"]);
+    expect(store.getState().saveStatus).toBe("saved");
+
+    store.setWorkspace(doc("unsaved"));
+    const failing = expect(store.saveLatest()).rejects.toBe("Disk dolu");
+    await native.answer("Disk dolu");
+    await failing;
+    expect(store.getState().saveStatus).toBe("saving");
+    await vi.advanceTimersByTimeAsync(autosaveDelayMs);
+    await native.answer();
+    expect(native.saved).toEqual(["loaded", "last", "unsaved", "unsaved"]);
+    expect(store.getState().saveStatus).toBe("saved");
+  });
 });
 
 describe("bounded autosave", () => {

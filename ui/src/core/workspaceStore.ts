@@ -138,9 +138,21 @@ export class WorkspaceStore {
 
   // The final save of the close protocol and of an update: the latest document, behind every save
   // asked for before it. Nothing is saved before the load has answered or after it failed.
+  // It takes the place of an autosave still waiting for its pause, which would only write the
+  // same document again (after the quit, at a close); a failed final save leaves that autosave
+  // to be tried again.
   async saveLatest(): Promise<boolean> {
     if (!this.state.ready || this.state.loadFailed) return false;
-    await this.effects.save(() => this.state.workspace);
+    const waiting = this.pauseTimer !== null || this.boundTimer !== null;
+    this.cancelTimers();
+    const request = this.sequence;
+    try {
+      await this.effects.save(() => this.state.workspace);
+    } catch (error) {
+      if (waiting && request === this.sequence) this.autosave("after pause");
+      throw error;
+    }
+    if (request === this.sequence) this.change({ saveStatus: "saved", storageError: "" }, null);
     return true;
   }
 
