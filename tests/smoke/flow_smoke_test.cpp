@@ -325,7 +325,7 @@ TEST_F(FlowSmokeTest, ARunStopsAtTheBreakpointStepsOnAndItsReportsAreStoredAndCo
                "await until(() => /1/.test(text('.flow-run-history h3')), 'one record');"
                "return shown();");
   EXPECT_TRUE(
-      one_of(member(state, "history"), "Çalıştırma geçmişi · 1 kayıt", "Run history · 1 records"))
+      one_of(member(state, "history"), "Çalıştırma geçmişi · 1 kayıt", "Run history · 1 record"))
       << shown_line(state);
 
   // The first run bound its value for the run only: the workspace keeps the variable as it was.
@@ -351,10 +351,9 @@ TEST_F(FlowSmokeTest, ARunStopsAtTheBreakpointStepsOnAndItsReportsAreStoredAndCo
                "await reached('failed', 'passed,passed,failed');"
                "await until(() => /2/.test(text('.flow-run-history h3')), 'two records');"
                "return shown();");
-  EXPECT_TRUE(
-      one_of(member(state, "history"),
-             "Çalıştırma geçmişi · 2 kayıt · Öncekine göre 1 yeni başarısız test",
-             "Run history · 2 records · 1 new failing tests compared with the previous run"))
+  EXPECT_TRUE(one_of(member(state, "history"),
+                     "Çalıştırma geçmişi · 2 kayıt · Öncekine göre 1 yeni başarısız test",
+                     "Run history · 2 records · 1 new failing test compared with the previous run"))
       << shown_line(state);
   EXPECT_EQ(targets().at(4), "/orders/" + order_of(2));
   runs = stored_runs(app->home());

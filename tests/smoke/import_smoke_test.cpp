@@ -50,7 +50,7 @@ bool import_through_dialog(Desktop& app, const std::string& text) {
                  ");"
                  "area.dispatchEvent(new Event('input', { bubbles: true }));"
                  "(await until(() => button(/^(Inspect content|İçeriği incele)$/))).click();"
-                 "(await until(() => button(/^1 (requests to import|isteği aktar)$/))).click();"
+                 "(await until(() => button(/^1 (request to import|isteği aktar)$/))).click();"
                  "return !!(await until(() => !document.querySelector('[role=dialog]')));",
              milliseconds(20000));
   return done.is_bool() && done.as_bool();
