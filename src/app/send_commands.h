@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/commands.h"
+#include "app/in_flight.h"
 #include "engine/execute.h"
 #include "engine/transport.h"
 
@@ -37,6 +38,8 @@ struct SendRuntime {
   asio::thread_pool workers{2};
   asio::thread_pool blocking{2};
   engine::Transport transport{workers.get_executor()};
+  // Sends from their command to their answer.
+  InFlight in_flight;
 
   engine::Runtime for_exchanges(engine::UploadCheck upload_check) {
     return {&transport, blocking.get_executor(), std::move(upload_check)};

@@ -2,7 +2,10 @@
 // the real embedded interface, driven from the page and from the window.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -293,6 +296,36 @@ TEST_F(DesktopSmokeTest, QuitAppEndsTheProcessWithStatusZero) {
   while (auto report = next_report(*app_, milliseconds(2000))) {
     EXPECT_EQ(report->as_object().find("event"), nullptr) << json::write_compact(*report);
   }
+}
+
+// Whatever the application starts (the web engine's processes, a session bus, an accessibility
+// bus) ends with it. This process adopts the orphans of its descendants, so a daemon that
+// detached itself from the application would show up among its children.
+TEST_F(DesktopSmokeTest, NothingTheApplicationStartedOutlivesIt) {
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  app_ = Desktop::start(display_->name());  // the fixture's started before orphans were adopted
+  EXPECT_EQ(app_->js("setTimeout(() => window.__TOLVANE_SHELL__.invoke('quit_app', {})"
+                     "  .catch(() => {}), 100);"
+                     "return true;"),
+            json::Value(true));
+  EXPECT_EQ(app_->wait_exit(milliseconds(15000)), 0);
+  app_.reset();
+  std::map<pid_t, char> left;
+  const bool only_the_display = smoke::eventually(
+      [&] {
+        while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+        }
+        left = smoke::child_states(::getpid());
+        left.erase(display_->pid());
+        return left.empty();
+      },
+      milliseconds(10000));
+  for (const auto& [pid, state] : left) {
+    ADD_FAILURE() << "process " << pid << " ("
+                  << smoke::file_text("/proc/" + std::to_string(pid) + "/comm")
+                  << ") outlived the application, state " << state;
+  }
+  EXPECT_TRUE(only_the_display);
 }
 
 TEST_F(DesktopSmokeTest, CloseRequestGoesToThePageAndTheHeldBackExitAsksItToSave) {
