@@ -164,6 +164,8 @@ std::vector<std::string> application_environment(const std::filesystem::path& ho
       "GDK_BACKEND=x11",
       // No accessibility bus on the private display; without this the toolkit looks for one.
       "NO_AT_BRIDGE=1",
+      // Settings the file dialogs keep stay in memory: the private bus has no settings service.
+      "GSETTINGS_BACKEND=memory",
       "LANG=C.UTF-8",
   };
   // A test's own certificate authority, which the engine then trusts for its loopback servers.
@@ -235,6 +237,35 @@ std::unique_ptr<VirtualDisplay> VirtualDisplay::start() {
 
 VirtualDisplay::~VirtualDisplay() {
   end_gently(pid_);
+}
+
+// --- WindowManager -------------------------------------------------------------------------
+
+std::unique_ptr<WindowManager> WindowManager::start(const std::string& display) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tolvane-wm-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  const std::filesystem::path folder = pattern;
+  // Windows placed where they ask, without the user placing them; only the fonts the virtual
+  // display has built in.
+  std::ofstream(folder / "twmrc") << "RandomPlacement\nUsePPosition \"on\"\nNoGrabServer\n"
+                                     "TitleFont \"fixed\"\nResizeFont \"fixed\"\n"
+                                     "MenuFont \"fixed\"\nIconFont \"fixed\"\n"
+                                     "IconManagerFont \"fixed\"\n";
+  Wiring wiring;
+  wiring.quiet = true;
+  const pid_t pid = spawn(
+      {find_program("twm"), "-display", display, "-f", (folder / "twmrc").string()}, {}, wiring);
+  std::unique_ptr<WindowManager> manager(new WindowManager(pid, folder));
+  if (!eventually([&] { return window_manager_running(display); }, milliseconds(15000))) {
+    throw std::runtime_error("the window manager did not take the display");
+  }
+  return manager;
+}
+
+WindowManager::~WindowManager() {
+  end_gently(pid_);
+  std::error_code ignored;
+  std::filesystem::remove_all(folder_, ignored);
 }
 
 // --- SessionBus ----------------------------------------------------------------------------
@@ -503,6 +534,28 @@ std::map<pid_t, char> child_states(pid_t parent) {
 
 std::filesystem::path data_dir(const std::filesystem::path& home) {
   return home / ".local/share" / std::string(app::generated::kIdentifier);
+}
+
+int saved_requests(const std::filesystem::path& home) {
+  auto document = json::parse(file_text(data_dir(home) / "workspace.json"));
+  if (!document || !document->is_object()) return -1;
+  const json::Value* collections = document->as_object().find("collections");
+  if (collections == nullptr || !collections->is_array() || collections->as_array().empty()) {
+    return -1;
+  }
+  const json::Value* requests = collections->as_array()[0].as_object().find("requests");
+  return requests != nullptr && requests->is_array() ? static_cast<int>(requests->as_array().size())
+                                                     : -1;
+}
+
+void add_request(Desktop& app) {
+  const json::Value added =
+      app.js(std::string(kPageUntil) +
+             "const button = await until(() => document.querySelector('.sidebar-actions button'));"
+             "if (!button) return false;"
+             "button.click();"
+             "return true;");
+  if (!added.is_bool() || !added.as_bool()) throw std::runtime_error("no button adds a request");
 }
 
 bool private_keyring_running() {

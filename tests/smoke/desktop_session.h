@@ -41,6 +41,21 @@ class VirtualDisplay {
   std::string name_;
 };
 
+// A window manager on a virtual display (twm, which minimises windows as icons and presents them
+// again), ending with the object. Throws std::runtime_error when none takes the display.
+class WindowManager {
+ public:
+  static std::unique_ptr<WindowManager> start(const std::string& display);
+  ~WindowManager();
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+
+ private:
+  WindowManager(pid_t pid, std::filesystem::path folder) : pid_(pid), folder_(std::move(folder)) {}
+  pid_t pid_;
+  std::filesystem::path folder_;
+};
+
 // A private session bus: a dbus-daemon of the test's own that activates nothing, so neither the
 // bus the toolkit would otherwise start by itself nor an accessibility bus is ever started. It ends
 // with the object (or with the test process).
@@ -159,6 +174,9 @@ std::map<int, std::string> open_descriptors(pid_t pid);
 // has framed them or not.
 int windows_titled(const std::string& display, std::string_view title);
 
+// Whether a window manager manages the windows of `display`.
+bool window_manager_running(const std::string& display);
+
 // The children of process `parent`, each with its state letter from /proc ('Z': ended but not
 // yet reaped).
 std::map<pid_t, char> child_states(pid_t parent);
@@ -186,6 +204,13 @@ inline constexpr std::string_view kPageUntil =
 
 // The application's data folder under the HOME `home`.
 std::filesystem::path data_dir(const std::filesystem::path& home);
+
+// The number of requests in the workspace file's first collection under `home`, or -1 while the
+// file is missing or not a workspace.
+int saved_requests(const std::filesystem::path& home);
+
+// Adds a request through the sidebar's button, as a user would.
+void add_request(Desktop& app);
 
 // Whether the test runs under tests/vault/with_secret_service.sh keyring, which gives the
 // application a private, unlocked keyring.

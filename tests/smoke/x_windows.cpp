@@ -46,4 +46,14 @@ int windows_titled(const std::string& display, std::string_view title) {
   return count;
 }
 
+bool window_manager_running(const std::string& display) {
+  Display* x = XOpenDisplay(display.c_str());
+  if (x == nullptr) return false;
+  XWindowAttributes root{};
+  const bool managed = XGetWindowAttributes(x, DefaultRootWindow(x), &root) != 0 &&
+                       (root.all_event_masks & SubstructureRedirectMask) != 0;
+  XCloseDisplay(x);
+  return managed;
+}
+
 }  // namespace smoke
