@@ -13,6 +13,7 @@
 #include "desktop_session.h"
 #include "json/reader.h"
 #include "json/writer.h"
+#include "variable_dialog.h"
 
 namespace {
 
@@ -75,47 +76,6 @@ std::string saved_reference(const std::filesystem::path& home) {
   return "";
 }
 
-// Page helpers: a field set as typing sets it, and waiting for an element.
-const std::string kPageHelpers =
-    "const type = (field, text) => {"
-    "  Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(field, text);"
-    "  field.dispatchEvent(new Event('input', { bubbles: true }));"
-    "};" +
-    std::string(smoke::kPageUntil);
-
-// Opens the variables dialog from the request panel and adds a row named api_secret holding the
-// value in plain; false when the dialog or its button is not found.
-bool add_plain_variable(Desktop& app) {
-  const json::Value added = app.js(
-      std::string(kPageHelpers) +
-      "await until(() => document.querySelector('.statusbar'));"
-      "const opener = [...document.querySelectorAll('button')].find((b) =>"
-      "  /^\\s*(Variables|Değişkenler)/.test(b.textContent));"
-      "if (!opener) return false;"
-      "opener.click();"
-      "const add = await until(() => document.querySelector('[role=dialog] .variable-table > "
-      "button'));"
-      "add.click();"
-      "const row = await until(() => document.querySelector('.variable-row'));"
-      "const [, name, value] = row.querySelectorAll('input');"
-      "type(name, 'api_secret');"
-      "type(value, " +
-      js_string(kValue) +
-      ");"
-      "return true;");
-  return added.is_bool() && added.as_bool();
-}
-
-// Presses the row's lock and waits until the row is held in the credential store.
-bool press_lock(Desktop& app) {
-  const json::Value held = app.js(
-      std::string(kPageHelpers) +
-          "document.querySelector('.variable-row').querySelectorAll('button')[0].click();"
-          "return !!(await until(() => document.querySelector('.variable-row .secure-icon')));",
-      milliseconds(15000));
-  return held.is_bool() && held.as_bool();
-}
-
 class SecretSmokeTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -130,12 +90,12 @@ class SecretSmokeTest : public ::testing::Test {
 TEST_F(SecretSmokeTest, ASecretVariableKeepsOnlyItsReferenceInTheFilesAndResolvesAfterARestart) {
   auto app = Desktop::start(display_->name());
   const auto dir = data_dir(app->home());
-  ASSERT_TRUE(add_plain_variable(*app));
+  ASSERT_TRUE(smoke::add_plain_variable(*app, "api_secret", kValue));
   // Typed, then saved in plain, as happens when the user pauses before locking.
   ASSERT_TRUE(eventually(
       [&] { return file_text(dir / "workspace.json").find("tolvane-s3cret") != std::string::npos; },
       milliseconds(5000)));
-  ASSERT_TRUE(press_lock(*app));
+  ASSERT_TRUE(smoke::press_lock(*app).held);
   std::string reference;
   ASSERT_TRUE(eventually([&] { return !(reference = saved_reference(app->home())).empty(); },
                          milliseconds(5000)));

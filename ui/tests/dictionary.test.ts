@@ -9,8 +9,8 @@ const englishKeys = ["Personal workspace", "LOCAL", "Request headers"];
 const row = (n: number) => keys[n - 1];
 
 describe("the two tables", () => {
-  it("hold 935 entries each, with the same keys in the same order", () => {
-    expect(englishTable.size).toBe(935);
+  it("hold 936 entries each, with the same keys in the same order", () => {
+    expect(englishTable.size).toBe(936);
     expect([...turkishTable.keys()]).toEqual(keys);
   });
 
@@ -34,6 +34,10 @@ describe("the two tables", () => {
     [904, " Ortam ekle"],
     [905, "Uygulama dili"],
     [935, "İşleniyor…"],
+    [
+      936,
+      "Bu sistemde kurulu bir anahtarlık yok. Gizli değerleri saklamak için bir anahtarlık oluşturun.",
+    ],
   ])("row %i is %j", (n, key) => {
     expect(row(n)).toBe(key);
   });
@@ -105,6 +109,14 @@ describe("the English table", () => {
     expect(differing).toEqual([]);
   });
 
+  it("names this system's appearance, keyring and keys, not another platform's", () => {
+    const texts = keys.flatMap((key) => [key, englishTable.get(key)!]);
+    const foreign = texts.filter((text) =>
+      /macOS|Keychain|Credential Manager|Mac’|Mac's|⌘(?!\/Ctrl)/.test(text),
+    );
+    expect(foreign).toEqual([]);
+  });
+
   it("uses no letter that only Turkish has", () => {
     const turkish = keys.filter((key) => /[çğıİöşüÇĞÖŞÜ]/.test(englishTable.get(key)!));
     expect(turkish).toEqual([]);
@@ -150,6 +162,6 @@ describe("shared English texts", () => {
       ([english, sharing]) => englishToKey.get(english) !== sharing.at(-1),
     );
     expect(wrong).toEqual([]);
-    expect(englishToKey.size).toBe(935 - 6);
+    expect(englishToKey.size).toBe(936 - 6);
   });
 });
