@@ -17,17 +17,13 @@
 //                     "FD TARGET" (what the starting process or a replaced image handed over)
 //                                                                  → "@probe inherited JSON"
 //   key ACCEL         presses and releases the keys ACCEL names (a toolkit accelerator such as
-//                     "<Control><Shift>w" or "Escape") in the window that takes the input: an
-//                     open modal dialog, else the main window        → "@probe key ACCEL"
+//                     "<Control><Shift>w" or "Escape") in the window  → "@probe key ACCEL"
 //   click X Y BUTTON  presses and releases mouse button BUTTON at X, Y of the web view
 //                                                                  → "@probe click X Y BUTTON"
-//   dialog-click LABEL  clicks the button labelled LABEL (mnemonic included, "_Cancel") of the
-//                     open modal dialog with the first mouse button  → "@probe dialog-click LABEL"
 //   clipboard TEXT    puts TEXT on the clipboard, as another program would
 //                                                                  → "@probe clipboard"
-//   window            the main window's state: {"visible", "iconified", "withdrawn"}
+//   window            the window's state: {"visible", "iconified", "withdrawn"}
 //                                                                  → "@probe window JSON"
-//   dialogs           the type names of the other windows shown    → "@probe dialogs JSON"
 //
 // Unasked it reports "@probe load-finished URI" and "@probe page JSON" for each report of its
 // page script: {"paint": epoch ms} at the first contentful paint, {"event": name} for each shell
@@ -204,28 +200,12 @@ void take_screenshot(const std::string& path) {
   }
 }
 
-// The window that takes keyboard input: a modal window shown over the main one, else the main one.
-GtkWidget* input_window() {
-  GtkWidget* target = probe().window;
-  GList* toplevels = gtk_window_list_toplevels();
-  for (GList* item = toplevels; item != nullptr; item = item->next) {
-    GtkWidget* window = GTK_WIDGET(item->data);
-    if (window != probe().window && gtk_widget_get_visible(window) &&
-        gtk_window_get_modal(GTK_WINDOW(window))) {
-      target = window;
-    }
-  }
-  g_list_free(toplevels);
-  return target;
-}
-
 // Delivers a key press and its release as the display would.
 bool send_key(const std::string& accelerator) {
   guint keyval = 0;
   GdkModifierType modifiers{};
   gtk_accelerator_parse(accelerator.c_str(), &keyval, &modifiers);
-  GtkWidget* target = input_window();
-  GdkWindow* window = gtk_widget_get_window(target);
+  GdkWindow* window = gtk_widget_get_window(probe().window);
   if (keyval == 0 || window == nullptr) return false;
   GdkDisplay* display = gdk_window_get_display(window);
   GdkKeymapKey* keys = nullptr;
@@ -274,74 +254,6 @@ bool send_click(double x, double y, guint button) {
   return true;
 }
 
-// The button labelled `label` inside `widget`, or null.
-GtkWidget* find_button(GtkWidget* widget, const std::string& label) {
-  if (GTK_IS_BUTTON(widget)) {
-    const gchar* text = gtk_button_get_label(GTK_BUTTON(widget));
-    if (text != nullptr && label == text) return widget;
-  }
-  if (!GTK_IS_CONTAINER(widget)) return nullptr;
-  GtkWidget* found = nullptr;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-  for (GList* child = children; child != nullptr && found == nullptr; child = child->next) {
-    found = find_button(GTK_WIDGET(child->data), label);
-  }
-  g_list_free(children);
-  return found;
-}
-
-// The window, at or below `window`, whose events go to `widget` (a button takes its clicks on an
-// input window of its own).
-GdkWindow* event_window_of(GdkWindow* window, GtkWidget* widget) {
-  gpointer owner = nullptr;
-  gdk_window_get_user_data(window, &owner);
-  if (owner == widget && gdk_window_get_window_type(window) == GDK_WINDOW_CHILD) return window;
-  GdkWindow* found = nullptr;
-  GList* children = gdk_window_get_children(window);
-  for (GList* child = children; child != nullptr && found == nullptr; child = child->next) {
-    found = event_window_of(GDK_WINDOW(child->data), widget);
-  }
-  g_list_free(children);
-  return found;
-}
-
-// Delivers a press and release of the first mouse button in the middle of the dialog button
-// labelled `label`, as the display would.
-bool click_dialog_button(const std::string& label) {
-  GtkWidget* dialog = input_window();
-  if (dialog == probe().window) return false;
-  GtkWidget* button = find_button(dialog, label);
-  GdkWindow* top = gtk_widget_get_window(dialog);
-  GdkWindow* window = button != nullptr && top != nullptr ? event_window_of(top, button) : nullptr;
-  if (window == nullptr) return false;
-  const double x = gdk_window_get_width(window) / 2.0;
-  const double y = gdk_window_get_height(window) / 2.0;
-  GdkDisplay* display = gdk_window_get_display(window);
-  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
-  for (const GdkEventType type : {GDK_ENTER_NOTIFY, GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
-    GdkEvent* event = gdk_event_new(type);
-    if (type == GDK_ENTER_NOTIFY) {
-      event->crossing.window = GDK_WINDOW(g_object_ref(window));
-      event->crossing.time = GDK_CURRENT_TIME;
-      event->crossing.x = x;
-      event->crossing.y = y;
-      event->crossing.mode = GDK_CROSSING_NORMAL;
-      event->crossing.detail = GDK_NOTIFY_NONLINEAR;
-    } else {
-      event->button.window = GDK_WINDOW(g_object_ref(window));
-      event->button.time = GDK_CURRENT_TIME;
-      event->button.x = x;
-      event->button.y = y;
-      event->button.button = 1;
-      event->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
-    }
-    gdk_event_set_device(event, pointer);
-    gtk_main_do_event(event);
-    gdk_event_free(event);
-  }
-  return true;
-}
-
 json::Value window_state() {
   GtkWidget* window = probe().window;
   GdkWindow* native = gtk_widget_get_window(window);
@@ -351,19 +263,6 @@ json::Value window_state() {
   out.set("iconified", json::Value((state & GDK_WINDOW_STATE_ICONIFIED) != 0));
   out.set("withdrawn", json::Value((state & GDK_WINDOW_STATE_WITHDRAWN) != 0));
   return json::Value(std::move(out));
-}
-
-json::Value other_windows() {
-  json::Array names;
-  GList* toplevels = gtk_window_list_toplevels();
-  for (GList* item = toplevels; item != nullptr; item = item->next) {
-    GtkWidget* window = GTK_WIDGET(item->data);
-    if (window != probe().window && gtk_widget_get_visible(window)) {
-      names.emplace_back(G_OBJECT_TYPE_NAME(window));
-    }
-  }
-  g_list_free(toplevels);
-  return json::Value(std::move(names));
 }
 
 json::Value window_icon_sizes() {
@@ -419,41 +318,12 @@ void perform(const std::string& line) {
     } else {
       say("error", json_text("cannot click: " + argument));
     }
-  } else if (command == "view-origin") {
-    gint x = 0;
-    gint y = 0;
-    gdk_window_get_origin(gtk_widget_get_window(probe().view), &x, &y);
-    say("view-origin", std::to_string(x) + " " + std::to_string(y));
-  } else if (command == "dialog-button") {
-    GtkWidget* dialog = input_window();
-    GtkWidget* button = dialog != probe().window ? find_button(dialog, argument) : nullptr;
-    GdkWindow* top = dialog != nullptr ? gtk_widget_get_window(dialog) : nullptr;
-    GdkWindow* window =
-        button != nullptr && top != nullptr ? event_window_of(top, button) : nullptr;
-    if (window == nullptr) {
-      say("error", json_text("no dialog button " + argument));
-    } else {
-      gint x = 0;
-      gint y = 0;
-      gdk_window_get_origin(window, &x, &y);
-      json::Array at{json::Value::from_i64(x + gdk_window_get_width(window) / 2),
-                     json::Value::from_i64(y + gdk_window_get_height(window) / 2)};
-      say("dialog-button", json::write_compact(json::Value(std::move(at))));
-    }
-  } else if (command == "dialog-click") {
-    if (click_dialog_button(argument)) {
-      say("dialog-click", argument);
-    } else {
-      say("error", json_text("no dialog button " + argument));
-    }
   } else if (command == "clipboard") {
     gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), argument.c_str(),
                            static_cast<gint>(argument.size()));
     say("clipboard", "");
   } else if (command == "window") {
     say("window", json::write_compact(window_state()));
-  } else if (command == "dialogs") {
-    say("dialogs", json::write_compact(other_windows()));
   } else {
     say("error", json_text("unknown probe command: " + command));
   }
