@@ -1,14 +1,18 @@
 // The end of the desktop application with work in flight: quitting in the same turn as a report
 // save and a burst of report listings (the interface does so when a flow run's report settles at
-// a close) ends the process with status 0, and every report it was given is stored.
+// a close) ends the process with status 0, and every report it was given is stored; a send still
+// waiting on its server is cancelled, not waited for.
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "desktop_session.h"
 #include "history/database.h"
 #include "history/sqlite.h"
+#include "json/reader.h"
+#include "support/loopback_server.h"
 
 namespace {
 
@@ -21,19 +25,24 @@ using smoke::VirtualDisplay;
 // Run the case with --gtest_repeat for more.
 constexpr int kRounds = 8;
 
-// The ids of the stored flow reports, read as any reader of the history database would.
-std::set<std::string> stored_report_ids(const std::filesystem::path& home) {
-  std::set<std::string> ids;
+// The first column of every row `query` gives, read as any reader of the history database would.
+std::vector<std::string> stored(const std::filesystem::path& home, const char* query) {
+  std::vector<std::string> values;
   auto connection = history::open(history::db_path(data_dir(home)));
-  if (!connection) return ids;
-  auto statement = history::sql::Statement::prepare(*connection, "SELECT id FROM flow_runs");
-  if (!statement) return ids;
+  if (!connection) return values;
+  auto statement = history::sql::Statement::prepare(*connection, query);
+  if (!statement) return values;
   while (true) {
     auto row = statement->step();
     if (!row || !*row) break;
-    ids.insert(statement->text(0));
+    values.push_back(statement->text(0));
   }
-  return ids;
+  return values;
+}
+
+std::set<std::string> stored_report_ids(const std::filesystem::path& home) {
+  const auto ids = stored(home, "SELECT id FROM flow_runs");
+  return {ids.begin(), ids.end()};
 }
 
 // Saves the report `saved` and waits for it; then, in one later turn, posts a save of `posted`,
@@ -80,6 +89,35 @@ TEST_F(ExitSmokeTest, QuittingWithReportWorkInFlightEndsWithZeroAndKeepsEveryRep
     EXPECT_EQ(app->wait_exit(milliseconds(20000)), 0);
     EXPECT_EQ(stored_report_ids(app->home()), (std::set<std::string>{posted, saved}));
   }
+}
+
+TEST_F(ExitSmokeTest, QuittingWhileASendWaitsOnItsServerCancelsIt) {
+  auto server =
+      loopback::Server::start([](const loopback::Request&) { return loopback::Reply::stall(); });
+  auto app = Desktop::start(display_->name());
+  ASSERT_EQ(app->js("window.__TOLVANE_SHELL__.invoke('send_request', { id: 'stalled',"
+                    "  input: { method: 'GET', url: " +
+                    smoke::js_string(server->url("/")) +
+                    ", headers: [], timeout: 300 },"
+                    "  context: { collectionId: 'c1', requestId: 'r1', name: 'Stalled' } })"
+                    "  .catch(() => {});"
+                    "return true;"),
+            json::Value(true));
+  ASSERT_TRUE(
+      smoke::eventually([&] { return server->requests().size() == 1; }, milliseconds(10000)));
+  ASSERT_EQ(app->js("setTimeout(() => window.__TOLVANE_SHELL__.invoke('quit_app', {})"
+                    "  .catch(() => {}), 50);"
+                    "return true;"),
+            json::Value(true));
+  EXPECT_EQ(app->wait_exit(milliseconds(20000)), 0);
+  // Its outcome was recorded before the end: the cancellation, not a wait cut short.
+  const auto payloads = stored(app->home(), "SELECT payload FROM exchanges WHERE id = 'stalled'");
+  ASSERT_EQ(payloads.size(), 1u);
+  auto entry = json::parse(payloads[0]);
+  ASSERT_TRUE(entry && entry->is_object()) << payloads[0];
+  const json::Value* error = entry->as_object().find("error");
+  ASSERT_NE(error, nullptr) << payloads[0];
+  EXPECT_EQ(*error, json::Value("İstek iptal edildi.")) << payloads[0];
 }
 
 }  // namespace
