@@ -13,20 +13,14 @@ void answer(Invocation& call, const tolvane::Result<json::Value>& outcome) {
   }
 }
 
-tolvane::Result<std::filesystem::path> data_directory(shell::App* app, std::string_view command) {
-  if (app == nullptr) return tolvane::fail(unavailable_message(command));
-  return app->data_dir();
-}
-
 void with_data_directory(
     Invocation& call,
     const std::function<tolvane::Result<json::Value>(const std::filesystem::path&)>& work) {
-  auto directory = data_directory(call.app, call.command.name);
-  if (!directory) {
-    call.reply.reject(directory.error());
+  if (!call.data_dir) {
+    call.reply.reject(call.data_dir.error());
     return;
   }
-  answer(call, work(*directory));
+  answer(call, work(*call.data_dir));
 }
 
 namespace {

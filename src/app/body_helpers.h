@@ -16,10 +16,6 @@ namespace app {
 // Answers the call with a body's outcome: the reply value, or the rejection text.
 void answer(Invocation& call, const tolvane::Result<json::Value>& outcome);
 
-// The application data directory, created where missing; without a running application, the
-// rejection of `command`.
-tolvane::Result<std::filesystem::path> data_directory(shell::App* app, std::string_view command);
-
 // Answers the call with what `work` gives for the application data directory; without a running
 // application (or a directory) the call is rejected.
 void with_data_directory(

@@ -233,7 +233,11 @@ bool Dispatcher::handle(shell::App* app, shell::Call& call) {
   auto it = bodies_.find(command->name);
   const Body* body = it != bodies_.end() ? &it->second : nullptr;
 
-  auto work = [command, body, app, &state = state_](const json::Value& args, shell::Reply& reply) {
+  // On the main thread, where the shell may be asked; work on other threads gets the answer.
+  tolvane::Result<std::filesystem::path> data_dir =
+      app != nullptr ? app->data_dir() : tolvane::fail(unavailable_message(command->name));
+  auto work = [command, body, app, &state = state_, data_dir = std::move(data_dir)](
+                  const json::Value& args, shell::Reply& reply) {
     auto extracted = extract(*command, args);
     if (!extracted) {
       reply.reject(extracted.error());
@@ -243,7 +247,7 @@ bool Dispatcher::handle(shell::App* app, shell::Call& call) {
       reply.reject(unavailable_message(command->name));
       return;
     }
-    Invocation invocation{*command, *extracted, app, state, reply};
+    Invocation invocation{*command, *extracted, app, state, reply, data_dir};
     try {
       (*body)(invocation);
     } catch (const std::exception& error) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -75,12 +76,16 @@ class Arguments {
 tolvane::Result<Arguments> extract(const CommandSpec& command, const json::Value& args);
 
 // What a command body works with. The body answers through `reply` exactly once (or parks it).
+// `app` is null without a running application. Work a task body hands on must not keep it: the
+// shell goes once the event loop has ended. `data_dir` was resolved on the main thread when the
+// call came (without an application, the command's unavailable message).
 struct Invocation {
   const CommandSpec& command;
   const Arguments& args;
   shell::App* app;
   State& state;
   shell::Reply& reply;
+  const tolvane::Result<std::filesystem::path>& data_dir;
 };
 
 using Body = std::function<void(Invocation&)>;

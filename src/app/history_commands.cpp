@@ -16,16 +16,15 @@ void with_history(Invocation& call, const Work& work) {
   });
 }
 
-// The flow-report commands run as tasks and hand their work, the data directory included, to the
-// pool of history work; work that fails by itself answers `failed`.
+// The flow-report commands run as tasks and hand their work to the pool of history work, with the
+// data directory the call came with; work that fails by itself answers `failed`.
 void on_history_pool(Invocation& call, asio::thread_pool& pool, const char* failed, Work work) {
-  on_blocking_pool(call, pool, failed,
-                   [app = call.app, command = std::string(call.command.name),
-                    work = std::move(work)]() -> tolvane::Result<json::Value> {
-                     auto directory = data_directory(app, command);
-                     if (!directory) return tolvane::fail(directory.error());
-                     return work(history::db_path(*directory));
-                   });
+  on_blocking_pool(
+      call, pool, failed,
+      [directory = call.data_dir, work = std::move(work)]() -> tolvane::Result<json::Value> {
+        if (!directory) return tolvane::fail(directory.error());
+        return work(history::db_path(*directory));
+      });
 }
 
 }  // namespace

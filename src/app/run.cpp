@@ -3,7 +3,7 @@
 #include <pthread.h>
 
 #include <asio/post.hpp>
-#include <asio/thread_pool.hpp>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -11,14 +11,13 @@
 #include <optional>
 
 #include "app/app_menu.h"
-#include "app/blocking_pools.h"
 #include "app/commands.h"
 #include "app/config.h"
 #include "app/config_values.h"
 #include "app/file_commands.h"
 #include "app/history_commands.h"
 #include "app/import_commands.h"
-#include "app/send_commands.h"
+#include "app/runtime.h"
 #include "app/state.h"
 #include "app/vault_commands.h"
 #include "app/workspace_commands.h"
@@ -29,6 +28,9 @@ namespace {
 
 constexpr std::size_t kConfigStack = 8 * 1024 * 1024;
 constexpr std::string_view kSaveAndExitEvent = "tolvane-save-and-exit";
+// How long the work still in flight when the event loop ends (report saves, history records,
+// credential-store calls) gets to finish before the process ends without it.
+constexpr std::chrono::seconds kWorkGrace{5};
 
 struct ConfigJob {
   std::optional<Configuration> config;
@@ -69,6 +71,38 @@ Configuration construct_configuration() {
   return std::move(*job.config);
 }
 
+// A start that found the application running: the running one presents its window, or, with no
+// session bus to ask it by, this start says so and leaves.
+int already_running(const shell::Built& built) {
+  if (built.running == shell::AlreadyRunning::HandedOver) return 0;
+  std::fprintf(stderr, "tolvane-api: Tolvane is already running; its data folder %s is in use.\n",
+               built.data_folder.c_str());
+  return 1;
+}
+
+// The end after the event loop: the work still in flight is stopped and joined before the shell
+// goes, so none of it ever reaches the shell's objects after they are gone. Work that does not
+// end in time is left running: the process then ends (or is replaced) without unwinding anything
+// it may still use.
+int finish(std::unique_ptr<shell::App> app, int status, std::unique_ptr<Runtime> runtime,
+           std::unique_ptr<Dispatcher> dispatcher, std::unique_ptr<State> state) {
+  const bool stopped = stop(*runtime, *state, std::chrono::steady_clock::now() + kWorkGrace);
+  if (app->restart_requested()) {
+    auto failed = app->replace_process();
+    std::fprintf(stderr, "tolvane-api: restart: %s\n", failed.error().c_str());
+    status = 1;
+  }
+  if (!stopped) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
+  dispatcher.reset();
+  runtime.reset();
+  state.reset();
+  app.reset();
+  return status;
+}
+
 }  // namespace
 
 int run() {
@@ -78,40 +112,43 @@ int run() {
   builder.file_dialogs();
   builder.updater();
 
-  // Shared state and the task runtime live until the process ends.
-  auto* state = new State();
-  auto* tasks = new asio::thread_pool(4);
-  auto* blocking = new BlockingPools();
+  // Shared state and the task runtime live until the work on them has stopped.
+  auto state = std::make_unique<State>();
+  auto runtime = std::make_unique<Runtime>();
   auto bodies = builtin_bodies();
   bodies.merge(workspace_bodies());
-  auto* sends = new SendRuntime();  // lives until the process ends, like the shared state
-  bodies.merge(history_bodies(sends->blocking));
-  bodies.merge(send_bodies(*sends));
-  bodies.merge(vault_bodies(blocking->credentials, std::string(generated::kIdentifier)));
-  bodies.merge(file_bodies(blocking->dialogs));
-  bodies.merge(import_bodies(blocking->imports));
-  auto* dispatcher = new Dispatcher(*state, std::move(bodies), [tasks](std::function<void()> task) {
-    asio::post(*tasks, std::move(task));
+  bodies.merge(history_bodies(runtime->sends.blocking));
+  bodies.merge(send_bodies(runtime->sends));
+  bodies.merge(vault_bodies(runtime->blocking.credentials, std::string(generated::kIdentifier)));
+  bodies.merge(file_bodies(runtime->blocking.dialogs));
+  bodies.merge(import_bodies(runtime->blocking.imports));
+  auto dispatcher = std::make_unique<Dispatcher>(
+      *state, std::move(bodies), [tasks = &runtime->tasks](std::function<void()> task) {
+        asio::post(*tasks, std::move(task));
+      });
+  builder.commands([commands = dispatcher.get()](shell::App& app, shell::Call& call) {
+    return commands->handle(&app, call);
   });
-  builder.commands(
-      [dispatcher](shell::App& app, shell::Call& call) { return dispatcher->handle(&app, call); });
 
   Configuration config = construct_configuration();
 
-  auto app = builder.build(config.shell);
-  if (!app) {
-    std::fprintf(stderr, "Uygulama başlatılamadı: %s\n", app.error().c_str());
+  auto built = builder.build(config.shell);
+  if (!built) {
+    std::fprintf(stderr, "Uygulama başlatılamadı: %s\n", built.error().c_str());
     return 1;
   }
+  if (!built->app) return already_running(*built);
 
-  const int status = (*app)->run([state](shell::App& shell_app, shell::RunEvent& event) {
-    if (event.kind != shell::RunEvent::Kind::ExitRequested) return;
-    if (state->shutdown.load()) return;
-    event.prevent_exit();
-    (void)shell_app.emit(kSaveAndExitEvent);
-  });
-  tasks->stop();
-  return status;
+  std::unique_ptr<shell::App> app = std::move(built->app);
+  const int status =
+      app->run([shutdown = &state->shutdown](shell::App& shell_app, shell::RunEvent& event) {
+        if (event.kind != shell::RunEvent::Kind::ExitRequested) return;
+        if (shutdown->load()) return;
+        event.prevent_exit();
+        (void)shell_app.emit(kSaveAndExitEvent);
+      });
+  return finish(std::move(app), status, std::move(runtime), std::move(dispatcher),
+                std::move(state));
 }
 
 }  // namespace app

@@ -55,6 +55,7 @@ struct Send {
   std::optional<history::Context> context;
   tolvane::Result<std::filesystem::path> data_dir = tolvane::fail("");
   shell::Reply reply;
+  InFlight::Ticket ticket;
 };
 
 // Step 6: the first of cancellation, the exchange and the send's own timer decides.
@@ -131,6 +132,8 @@ asio::awaitable<void> run_send(SendRuntime& runtime, State& state, Send send) {
   {
     auto requests = state.requests.lock();
     if (!requests) co_return send.reply.reject(kRequestsLocked);
+    // The application is ending: a send that has not started by now never does.
+    if (state.closing.load()) co_return send.reply.reject(kCancelled);
     (**requests)[send.id] = [token] { token->cancel(token); };
   }
   const auto seconds = std::clamp<std::uint64_t>(send.input.timeout, 1, 300);
@@ -157,9 +160,8 @@ asio::awaitable<void> run_send(SendRuntime& runtime, State& state, Send send) {
 
 }  // namespace
 
-tolvane::Result<std::filesystem::path> application_data_folder(shell::App* app) {
-  if (app == nullptr) return tolvane::fail("Uygulama veri klasörü yok.");
-  return app->data_dir();
+tolvane::Result<std::filesystem::path> application_data_folder(const Invocation& call) {
+  return call.data_dir;
 }
 
 std::map<std::string, Body, std::less<>> send_bodies(SendRuntime& runtime,
@@ -167,9 +169,12 @@ std::map<std::string, Body, std::less<>> send_bodies(SendRuntime& runtime,
   std::map<std::string, Body, std::less<>> bodies;
   bodies["send_request"] = [&runtime, history_folder](Invocation& call) {
     const history::Context* context = call.args.context("context");
-    Send send{call.args.text("id"), call.args.request_input("input"),
-              context != nullptr ? std::optional(*context) : std::nullopt, history_folder(call.app),
-              std::move(call.reply)};
+    Send send{call.args.text("id"),
+              call.args.request_input("input"),
+              context != nullptr ? std::optional(*context) : std::nullopt,
+              history_folder(call),
+              std::move(call.reply),
+              InFlight::Ticket(runtime.in_flight)};
     // One strand per send: its race, timers and cancellation never run at the same time.
     asio::co_spawn(asio::make_strand(runtime.workers),
                    run_send(runtime, call.state, std::move(send)), asio::detached);

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "app/commands.h"
+#include "app/in_flight.h"
 #include "engine/execute.h"
 #include "engine/transport.h"
 
@@ -39,17 +40,21 @@ struct SendRuntime {
   asio::thread_pool workers{2};
   asio::thread_pool blocking{2};
   engine::Transport transport{workers.get_executor()};
+  // Sends from their command to their answer.
+  InFlight in_flight;
 
   engine::Runtime for_exchanges(engine::UploadCheck upload_check) {
     return {&transport, blocking.get_executor(), std::move(upload_check)};
   }
 };
 
-// The folder whose history database records the sends of a call from `app`.
-using HistoryFolder = std::function<tolvane::Result<std::filesystem::path>(shell::App* app)>;
+// The folder whose history database records the sends of `call`. It is asked on the main thread,
+// when the call arrives.
+using HistoryFolder = std::function<tolvane::Result<std::filesystem::path>(const Invocation& call)>;
 
-// The running application's data directory; without one, the failure "Uygulama veri klasörü yok.".
-tolvane::Result<std::filesystem::path> application_data_folder(shell::App* app);
+// The running application's data directory as the call brought it; without an application, the
+// command's unavailable message.
+tolvane::Result<std::filesystem::path> application_data_folder(const Invocation& call);
 
 std::map<std::string, Body, std::less<>> send_bodies(
     SendRuntime& runtime, HistoryFolder history_folder = application_data_folder);

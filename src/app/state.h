@@ -22,6 +22,8 @@ using Sessions = tolvane::Guarded<std::map<std::string, std::shared_ptr<engine::
 struct State {
   // Set once quitting or restarting has begun; from then on exit requests pass.
   std::atomic<bool> shutdown{false};
+  // Set, under the Requests lock, once the application is ending: no send starts any more.
+  std::atomic<bool> closing{false};
   Requests requests;
   Sessions sessions;
   uploads::AllowedFiles allowed_files;

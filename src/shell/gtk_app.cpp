@@ -11,6 +11,7 @@
 #include <exception>
 #include <filesystem>
 #include <future>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -18,6 +19,7 @@
 #include "json/reader.h"
 #include "json/writer.h"
 #include "shell/bridge_script.h"
+#include "shell/instance_lock.h"
 #include "shell/relaunch.h"
 #include "shell/scheme.h"
 #include "shell/shell.h"
@@ -191,6 +193,24 @@ struct ItemAction {
   StandardAction action;
 };
 
+// The answer a file dialog's caller waits for, given once: by the dialog, or as cancelled when the
+// event loop ends first.
+class DialogAnswer {
+ public:
+  std::future<std::optional<ChosenFile>> future() { return promise_.get_future(); }
+  void give(std::optional<ChosenFile> chosen) {
+    std::lock_guard lock(mutex_);
+    if (given_) return;
+    given_ = true;
+    promise_.set_value(std::move(chosen));
+  }
+
+ private:
+  std::mutex mutex_;
+  bool given_ = false;
+  std::promise<std::optional<ChosenFile>> promise_;
+};
+
 }  // namespace
 
 struct App::Impl {
@@ -221,6 +241,14 @@ struct App::Impl {
 
   std::optional<Menu> menu;
   std::vector<Rendered> rendered;
+
+  GtkApplication* instance = nullptr;  // owns the application identifier on the session bus
+  std::optional<InstanceLock> data_lock;
+
+  // File dialogs waited for; once the loop has ended, none waits any more.
+  std::mutex dialogs_mutex;
+  bool dialogs_closed = false;
+  std::vector<std::shared_ptr<DialogAnswer>> open_dialogs;
 
   int exit_status = 0;
   bool restart_requested = false;
@@ -255,6 +283,8 @@ struct App::Impl {
         g_signal_connect(view, "context-menu", G_CALLBACK(&Impl::on_context_menu), this));
     view_signals.push_back(
         g_signal_connect(view, "decide-policy", G_CALLBACK(&Impl::on_decide_policy), this));
+    view_signals.push_back(g_signal_connect(view, "permission-request",
+                                            G_CALLBACK(&Impl::on_permission_request), this));
 #ifdef TOLVANE_SHELL_PROBE
     attach_probe(window, view, menubar);
 #endif
@@ -305,6 +335,19 @@ struct App::Impl {
 
   static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*,
                                   WebKitHitTestResult*, gpointer) {
+    return TRUE;
+  }
+
+  // The interface's own text menu pastes through the page's clipboard API, which the engine asks
+  // about: granted to the interface alone. Every other request keeps the engine's default (no).
+  static gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request,
+                                        gpointer data) {
+    if (!WEBKIT_IS_CLIPBOARD_PERMISSION_REQUEST(request)) return FALSE;
+    if (static_cast<Impl*>(data)->from_interface()) {
+      webkit_permission_request_allow(request);
+    } else {
+      webkit_permission_request_deny(request);
+    }
     return TRUE;
   }
 
@@ -706,10 +749,10 @@ struct App::Impl {
     }
   }
 
-  using DialogPromise = std::shared_ptr<std::promise<std::optional<ChosenFile>>>;
+  using DialogHolder = std::shared_ptr<DialogAnswer>;
 
   static void on_dialog_response(GtkNativeDialog* self, gint response, gpointer data) {
-    auto& promise = *static_cast<DialogPromise*>(data);
+    const DialogHolder& answer = *static_cast<DialogHolder*>(data);
     std::optional<ChosenFile> chosen;
     if (response == GTK_RESPONSE_ACCEPT) {
       GFile* file = gtk_file_chooser_get_file(GTK_FILE_CHOOSER(self));
@@ -724,12 +767,12 @@ struct App::Impl {
         g_object_unref(file);
       }
     }
-    guarded("file dialog", [&] { promise->set_value(std::move(chosen)); });
+    guarded("file dialog", [&] { answer->give(std::move(chosen)); });
     g_object_unref(self);
   }
 
-  static void free_dialog_promise(gpointer data, GClosure*) {
-    delete static_cast<DialogPromise*>(data);
+  static void free_dialog_holder(gpointer data, GClosure*) {
+    delete static_cast<DialogHolder*>(data);
   }
 
   // --- file dialogs --------------------------------------------------------------------------
@@ -739,12 +782,17 @@ struct App::Impl {
     if (std::this_thread::get_id() == main_thread) {
       return tolvane::fail("A file dialog cannot be waited for on the main thread");
     }
-    auto done = std::make_shared<std::promise<std::optional<ChosenFile>>>();
-    auto answer = done->get_future();
+    auto done = std::make_shared<DialogAnswer>();
+    auto answer = done->future();
+    {
+      std::lock_guard lock(dialogs_mutex);
+      if (dialogs_closed) return std::optional<ChosenFile>();
+      open_dialogs.push_back(done);
+    }
     on_main_thread([this, save, suggested = std::move(suggested), done] {
 #ifdef TOLVANE_SHELL_PROBE
       if (auto answer = save ? take_probe_save_answer() : take_probe_open_answer()) {
-        done->set_value(ChosenFile{std::move(*answer), true});
+        done->give(ChosenFile{std::move(*answer), true});
         return;
       }
 #endif
@@ -756,13 +804,78 @@ struct App::Impl {
         gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(dialog), TRUE);
         gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), suggested.c_str());
       }
-      auto* holder = new DialogPromise(done);
+      auto* holder = new DialogHolder(done);
       g_signal_connect_data(dialog, "response", G_CALLBACK(&Impl::on_dialog_response), holder,
-                            &Impl::free_dialog_promise, GConnectFlags{});
+                            &Impl::free_dialog_holder, GConnectFlags{});
       gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
       gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
     });
-    return answer.get();
+    auto chosen = answer.get();
+    std::lock_guard lock(dialogs_mutex);
+    std::erase(open_dialogs, done);
+    return chosen;
+  }
+
+  // At the end of the loop nothing would answer a dialog any more: every caller still waiting is
+  // answered as if cancelled, and later callers are at once.
+  void close_dialogs() {
+    std::lock_guard lock(dialogs_mutex);
+    dialogs_closed = true;
+    for (const auto& waiting : open_dialogs) waiting->give(std::nullopt);
+  }
+
+  // --- one instance --------------------------------------------------------------------------
+
+  // Makes this process the application's instance on the session bus, or asks the one there to
+  // present its window; then takes the data folder's lock. Nothing when this start goes on.
+  tolvane::Result<std::optional<AlreadyRunning>> claim_instance(
+      const std::filesystem::path& data_folder) {
+    instance = gtk_application_new(settings.identifier.c_str(), GApplicationFlags{});
+    GError* error = nullptr;
+    if (!g_application_register(G_APPLICATION(instance), nullptr, &error)) {
+      // A bus that will not have us is no reason not to start: the folder's lock still guards it.
+      std::fprintf(stderr, "tolvane-api: %s\n", error->message);
+      g_error_free(error);
+    } else if (g_application_get_is_remote(G_APPLICATION(instance))) {
+      g_application_activate(G_APPLICATION(instance));
+      if (GDBusConnection* bus = g_application_get_dbus_connection(G_APPLICATION(instance))) {
+        g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+      }
+      return std::optional(AlreadyRunning::HandedOver);
+    } else {
+      g_signal_connect(instance, "activate", G_CALLBACK(&Impl::on_activate), this);
+    }
+    auto folder = owner_only_folder(data_folder);
+    if (!folder) return tolvane::Error{folder.error()};
+    auto lock = InstanceLock::take(*folder);
+    if (!lock) return tolvane::Error{lock.error()};
+    if (!lock->has_value()) return std::optional(AlreadyRunning::DataFolderInUse);
+    data_lock = std::move(*lock);
+    return std::optional<AlreadyRunning>();
+  }
+
+  // Another start asked for the application: its window comes forward, from the taskbar too.
+  static void on_activate(GApplication*, gpointer data) {
+    guarded("activate", [&] {
+      auto* impl = static_cast<Impl*>(data);
+      if (impl->window == nullptr) return;
+      gtk_window_deiconify(GTK_WINDOW(impl->window));
+      gtk_window_present(GTK_WINDOW(impl->window));
+    });
+  }
+
+  // The loop has ended: a new start must become the instance, not be handed over to this one.
+  void leave_instance() {
+    data_lock.reset();
+    if (instance == nullptr) return;
+    g_signal_handlers_disconnect_by_data(instance, this);
+    GDBusConnection* bus = g_application_get_dbus_connection(G_APPLICATION(instance));
+    if (bus == nullptr) return;
+    GVariant* released = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ReleaseName",
+        g_variant_new("(s)", settings.identifier.c_str()), G_VARIANT_TYPE("(u)"),
+        G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
+    if (released != nullptr) g_variant_unref(released);
   }
 };
 
@@ -781,6 +894,7 @@ App::~App() {
     g_signal_handler_disconnect(impl_->content, impl_->message_signal);
   }
   if (impl_->accelerators != nullptr) g_object_unref(impl_->accelerators);
+  if (impl_->instance != nullptr) g_object_unref(impl_->instance);
   g_object_unref(impl_->content);
   g_object_unref(impl_->cancellable);
   if (impl_->loop != nullptr) g_main_loop_unref(impl_->loop);
@@ -817,17 +931,20 @@ int App::run(RunEventHandler on_run_event) {
   impl.watch_signals();
   g_main_loop_run(impl.loop);
   impl.stop_signal_handling();
-
-  if (impl.restart_requested) {
-    impl.end_engine();
-    // The path recorded at start, not /proc/self/exe: after an update that names the replaced,
-    // deleted file.
-    if (auto failed = exec_again(impl.executable); !failed) {
-      std::fprintf(stderr, "tolvane-api: restart: %s\n", failed.error().c_str());
-    }
-    return 1;
-  }
+  impl.close_dialogs();
+  impl.leave_instance();
   return impl.exit_status;
+}
+
+bool App::restart_requested() const {
+  return impl_->restart_requested;
+}
+
+tolvane::Result<void> App::replace_process() {
+  impl_->end_engine();
+  // The path recorded at start, not /proc/self/exe: after an update that names the replaced,
+  // deleted file.
+  return exec_again(impl_->executable);
 }
 
 void App::exit(int status) {
@@ -963,7 +1080,7 @@ Builder& Builder::commands(CommandHandler handler) {
   return *this;
 }
 
-tolvane::Result<std::unique_ptr<App>> Builder::build(Settings settings) {
+tolvane::Result<Built> Builder::build(Settings settings) {
   skip_unused_gl_setup();
   if (!gtk_init_check(nullptr, nullptr)) return tolvane::fail("no display could be opened");
   g_set_prgname(settings.identifier.c_str());
@@ -974,6 +1091,12 @@ tolvane::Result<std::unique_ptr<App>> Builder::build(Settings settings) {
 #ifdef TOLVANE_SHELL_PROBE
   probe_update_settings(impl->settings);
 #endif
+  // Before anything is written into the data folder, the web engine's files included.
+  const std::filesystem::path data_folder =
+      std::filesystem::path(g_get_user_data_dir()) / impl->settings.identifier;
+  auto running = impl->claim_instance(data_folder);
+  if (!running) return tolvane::Error{running.error()};
+  if (*running) return Built{nullptr, **running, data_folder};
   impl->setup = std::move(setup_);
   impl->menu_handler = std::move(menu_handler_);
   impl->command_handler = std::move(command_handler_);
@@ -1028,7 +1151,7 @@ tolvane::Result<std::unique_ptr<App>> Builder::build(Settings settings) {
   webkit_user_content_manager_add_script(impl->content, script);
   webkit_user_script_unref(script);
 
-  return std::unique_ptr<App>(new App(std::move(impl)));
+  return Built{std::unique_ptr<App>(new App(std::move(impl))), AlreadyRunning::HandedOver, {}};
 }
 
 }  // namespace shell

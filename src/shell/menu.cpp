@@ -47,8 +47,10 @@ Menu default_menu(const std::string& product_name) {
                         MenuItem::separator(),
                         MenuItem::standard(A::Quit, "Quit " + product_name, "CmdOrCtrl+Q"),
                     }));
+  // Ctrl+W belongs to the page, which closes its active tab with it, as tabbed programs on Linux
+  // do; the window closes with Ctrl+Shift+W.
   menu.items.push_back(MenuItem::submenu(
-      "File", {MenuItem::standard(A::CloseWindow, "Close Window", "CmdOrCtrl+W")}));
+      "File", {MenuItem::standard(A::CloseWindow, "Close Window", "CmdOrCtrl+Shift+W")}));
   menu.items.push_back(
       MenuItem::submenu("Edit", {
                                     MenuItem::standard(A::Undo, "Undo", "CmdOrCtrl+Z"),

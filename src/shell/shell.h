@@ -116,14 +116,21 @@ class App {
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
-  // Runs the event loop on this (the main) thread until the application exits, then returns the
-  // exit status. A requested restart replaces the process instead of returning: the web engine's
-  // processes are ended and reaped first, and the executable recorded at start runs again with
-  // the same arguments and no descriptor beyond the standard three.
+  // Runs the event loop on this (the main) thread until the application exits or restarts, then
+  // returns the exit status. By then the window is gone, every file dialog still waited for has
+  // answered as cancelled (and later ones answer so at once), and the instance has let go of its
+  // name on the session bus and of its data folder, so a new start is not handed over to it.
   // While it runs, SIGTERM, SIGINT and SIGHUP are close requests like the close button's; when
   // the application has not exited 10 s after one, run returns 0 anyway, and a second signal
   // ends the process at once (by the signal's default action).
   int run(RunEventHandler on_run_event);
+
+  // After run: whether it ended for a restart.
+  bool restart_requested() const;
+  // After run ended for a restart: replaces the process. The web engine's processes are ended and
+  // reaped first, and the executable recorded at start runs again with the same arguments and no
+  // descriptor beyond the standard three. Returns only when that failed.
+  tolvane::Result<void> replace_process();
 
   // Both queue an exit request that is raised after the current callback has returned.
   void exit(int status);
@@ -165,6 +172,17 @@ class App {
   std::unique_ptr<Impl> impl_;
 };
 
+// A start that found the application running already: it asked the running instance, over the
+// session bus, to present its window; or, with no bus to reach it by, it found the data folder
+// held by it.
+enum class AlreadyRunning { HandedOver, DataFolderInUse };
+
+struct Built {
+  std::unique_ptr<App> app;  // null when the application runs already
+  AlreadyRunning running = AlreadyRunning::HandedOver;
+  std::filesystem::path data_folder;
+};
+
 class Builder {
  public:
   Builder();
@@ -176,9 +194,13 @@ class Builder {
   // "plugin:resources|close"), for the calls the permission list grants.
   Builder& updater();
   Builder& commands(CommandHandler handler);
-  // Initialises the toolkit and registers the scheme, the command channel and the page bridge.
-  // The window "main" is created when the loop starts.
-  tolvane::Result<std::unique_ptr<App>> build(Settings settings);
+  // Initialises the toolkit, makes this process the application's one instance, and registers
+  // the scheme, the command channel and the page bridge. The window "main" is created when the
+  // loop starts. One instance per session: the first start owns the application identifier on the
+  // session bus, and a later start asks it to present its window and builds nothing. Whatever the
+  // bus, the instance holds an exclusive lock on its data folder, and a start that finds it held
+  // builds nothing either; nothing of it has been written by then.
+  tolvane::Result<Built> build(Settings settings);
 
  private:
   SetupStep setup_;

@@ -34,6 +34,9 @@ struct ValueUnref {
 using Attributes = std::unique_ptr<GHashTable, TableUnref>;
 using Value = std::unique_ptr<SecretValue, ValueUnref>;
 
+// Where new items go: the collection the "default" alias names, else the "login" collection.
+constexpr const char* kCollectionAliases[] = {"default", "login"};
+
 // One handed-over call. The caller and the vault thread share it; what it holds on the store's
 // behalf lives until both are done with it.
 struct Call {
@@ -42,6 +45,7 @@ struct Call {
   Landing landing;
   Attributes attributes;
   Value secret;
+  std::size_t alias = 0;  // the entry of kCollectionAliases asked about
 };
 using CallRef = std::shared_ptr<Call>;
 
@@ -159,10 +163,37 @@ void stored(GObject* source, GAsyncResult* result, gpointer data) {
   (*call)->landing.land(ok ? Answer(std::string()) : std::nullopt);
 }
 
+void ask_alias(const CallRef& call);
+
+void alias_read(GObject*, GAsyncResult* result, gpointer data) {
+  const std::unique_ptr<CallRef> call(static_cast<CallRef*>(data));
+  GError* error = nullptr;
+  SecretCollection* collection = secret_collection_for_alias_finish(result, &error);
+  if (collection != nullptr) {
+    (*call)->landing.land(g_dbus_proxy_get_object_path(G_DBUS_PROXY(collection)));
+    g_object_unref(collection);
+    return;
+  }
+  if (error != nullptr) {
+    settle(G_OBJECT(held().service), error);
+    return (*call)->landing.land(std::nullopt);
+  }
+  // No such alias, or one that names no collection: the next, or none at all.
+  if (++(*call)->alias < std::size(kCollectionAliases)) return ask_alias(*call);
+  (*call)->landing.land(std::string());
+}
+
+void ask_alias(const CallRef& call) {
+  secret_collection_for_alias(held().service, kCollectionAliases[call->alias],
+                              SECRET_COLLECTION_NONE, call->landing.cancellable(), &alias_read,
+                              new CallRef(call));
+}
+
 // Starts the call on the held service.
 void begin(const CallRef& call) {
   const Request& request = call->request;
   if (request.operation == Operation::open) return call->landing.land(std::string());
+  if (request.operation == Operation::collection) return ask_alias(call);
   call->attributes.reset(secret_attributes_build(schema(), "service", request.service.c_str(),
                                                  "account", request.reference.c_str(), nullptr));
   if (!call->attributes) return call->landing.land(std::nullopt);
@@ -175,8 +206,8 @@ void begin(const CallRef& call) {
   }
   call->secret.reset(secret_value_new(request.value.data(),
                                       static_cast<gssize>(request.value.size()), "text/plain"));
-  // Same attributes in the default collection: the store replaces an existing item.
-  secret_service_store(service, schema(), call->attributes.get(), SECRET_COLLECTION_DEFAULT,
+  // Same attributes in the same collection: the store replaces an existing item.
+  secret_service_store(service, schema(), call->attributes.get(), request.collection.c_str(),
                        request.reference.c_str(), call->secret.get(), cancellable, &stored,
                        new CallRef(call));
 }

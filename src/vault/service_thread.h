@@ -13,9 +13,10 @@
 namespace vault::detail {
 
 enum class Operation {
-  open,    // only makes sure the service is open
-  lookup,  // the item's bytes
-  store,   // writes `value` into the item
+  open,        // only makes sure the service is open
+  lookup,      // the item's bytes
+  collection,  // the object path of the collection new items go to; empty when there is none
+  store,       // writes `value` into the item, in `collection`
 };
 
 struct Request {
@@ -23,6 +24,7 @@ struct Request {
   std::string service;
   std::string reference;
   std::string value;
+  std::string collection;
 };
 
 // Does the request on the vault thread; the answer, or nothing when it failed or did not end by

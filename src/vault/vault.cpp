@@ -25,7 +25,7 @@ tolvane::Result<Entry> entry(std::string_view service, std::string_view referenc
   if (!is_reference(reference)) return tolvane::fail(kInvalidReference);
   auto handle = std::make_unique<Entry::Handle>(Entry::Handle{
       std::string(service), std::string(reference), std::chrono::steady_clock::now() + wait_limit});
-  if (!perform({Operation::open, handle->service, handle->reference, {}}, handle->deadline)) {
+  if (!perform({Operation::open, handle->service, handle->reference, {}, {}}, handle->deadline)) {
     return tolvane::fail(kStoreUnavailable);
   }
   return Entry(std::move(handle));
@@ -33,15 +33,19 @@ tolvane::Result<Entry> entry(std::string_view service, std::string_view referenc
 
 tolvane::Result<std::string> Entry::read() {
   auto text =
-      perform({Operation::lookup, handle_->service, handle_->reference, {}}, handle_->deadline);
+      perform({Operation::lookup, handle_->service, handle_->reference, {}, {}}, handle_->deadline);
   if (!text || !tolvane::is_utf8(*text)) return tolvane::fail(kReadFailed);
   return std::move(*text);
 }
 
 tolvane::Result<void> Entry::write(std::string_view value) {
-  const auto stored =
-      perform({Operation::store, handle_->service, handle_->reference, std::string(value)},
-              handle_->deadline);
+  const auto collection = perform(
+      {Operation::collection, handle_->service, handle_->reference, {}, {}}, handle_->deadline);
+  if (!collection) return tolvane::fail(kWriteFailed);
+  if (collection->empty()) return tolvane::fail(kNoKeyring);
+  const auto stored = perform(
+      {Operation::store, handle_->service, handle_->reference, std::string(value), *collection},
+      handle_->deadline);
   if (!stored) return tolvane::fail(kWriteFailed);
   return {};
 }

@@ -28,6 +28,10 @@ inline constexpr const char* kReadFailed =
 inline constexpr const char* kValueTooLarge = "Gizli değer en fazla 16 KB olabilir.";
 inline constexpr const char* kWriteFailed =
     "Gizli değer sistem deposuna kaydedilemedi. İzinleri kontrol edin.";
+// The store has neither a default collection nor a login collection to write into.
+inline constexpr const char* kNoKeyring =
+    "Bu sistemde kurulu bir anahtarlık yok. Gizli değerleri saklamak için bir anahtarlık "
+    "oluşturun.";
 // For callers that run the work elsewhere: the work could not be joined.
 inline constexpr const char* kNotCompleted = "Güvenli depo işlemi tamamlanamadı.";
 
@@ -44,7 +48,9 @@ class Entry {
   // The item's text; kReadFailed when there is no such item, it cannot be read (locked, access
   // denied, no answer in time) or its data is not UTF-8.
   tolvane::Result<std::string> read();
-  // Writes the item, replacing the data of an existing one; kWriteFailed when that fails.
+  // Writes the item into the collection the store's "default" alias names, or, with that alias
+  // unset, into its "login" collection, replacing the data of an existing item; kNoKeyring when
+  // the store has neither, kWriteFailed when the write fails.
   tolvane::Result<void> write(std::string_view value);
 
   struct Handle;

@@ -400,7 +400,7 @@ class SendHistoryTest : public ::testing::Test {
   SendHistoryTest()
       : dispatcher(state,
                    app::send_bodies(runtime,
-                                    [this](shell::App*) {
+                                    [this](const app::Invocation&) {
                                       return tolvane::Result<std::filesystem::path>(dir.path());
                                     }),
                    tasks.spawn()) {}

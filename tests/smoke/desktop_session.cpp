@@ -60,7 +60,8 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 struct Wiring {
   int input = -1;          // becomes the child's standard input; -1: /dev/null
   int output = -1;         // becomes its standard output; -1: /dev/null
-  int display_fd = -1;     // becomes its fd 3
+  int error = -1;          // becomes its standard error; -1: the test's own
+  int report_fd = -1;      // becomes its fd 3
   bool quiet = false;      // standard error to /dev/null
   bool own_group = false;  // a process group of its own, with the processes it starts
 };
@@ -81,11 +82,15 @@ pid_t spawn(std::vector<std::string> argv, std::vector<std::string> env, const W
   const int null_fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
   ::dup2(wiring.input >= 0 ? wiring.input : null_fd, 0);
   ::dup2(wiring.output >= 0 ? wiring.output : null_fd, 1);
-  if (wiring.quiet) ::dup2(null_fd, 2);
-  if (wiring.display_fd == 3) {
+  if (wiring.quiet) {
+    ::dup2(null_fd, 2);
+  } else if (wiring.error >= 0) {
+    ::dup2(wiring.error, 2);
+  }
+  if (wiring.report_fd == 3) {
     ::fcntl(3, F_SETFD, 0);  // dup2 onto itself would keep close-on-exec
-  } else if (wiring.display_fd >= 0) {
-    ::dup2(wiring.display_fd, 3);
+  } else if (wiring.report_fd >= 0) {
+    ::dup2(wiring.report_fd, 3);
   }
   ::execve(argv_ptrs[0], argv_ptrs.data(), env_ptrs.data());
   ::_exit(127);
@@ -95,6 +100,16 @@ void stop(pid_t pid) {
   if (pid <= 0) return;
   ::kill(pid, SIGKILL);
   ::waitpid(pid, nullptr, 0);
+}
+
+// SIGTERM, two seconds to end, then SIGKILL.
+void end_gently(pid_t pid) {
+  ::kill(pid, SIGTERM);
+  for (int i = 0; i < 200; ++i) {
+    if (::waitpid(pid, nullptr, WNOHANG) == pid) return;
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+  stop(pid);
 }
 
 // Reads from fd until `until` is in `text`; false at the deadline or the end of input.
@@ -115,9 +130,27 @@ bool read_until(int fd, std::string& text, std::string_view until, Clock::time_p
   return true;
 }
 
+// Reads from fd until the end of its input or the deadline.
+void read_to_end(int fd, std::string& text, Clock::time_point deadline) {
+  while (true) {
+    const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return;
+    pollfd entry{fd, POLLIN, 0};
+    const int ready = ::poll(&entry, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return;
+    char chunk[4096];
+    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return;
+    text.append(chunk, static_cast<std::size_t>(got));
+  }
+}
+
 std::vector<std::string> application_environment(const std::filesystem::path& home,
                                                  const std::filesystem::path& runtime,
-                                                 const std::string& display) {
+                                                 const std::string& display,
+                                                 const std::string& bus_address) {
   const char* path = std::getenv("PATH");
   std::vector<std::string> env = {
       "PATH=" + std::string(path != nullptr ? path : "/usr/bin:/bin"),
@@ -131,19 +164,30 @@ std::vector<std::string> application_environment(const std::filesystem::path& ho
       "GDK_BACKEND=x11",
       // No accessibility bus on the private display; without this the toolkit looks for one.
       "NO_AT_BRIDGE=1",
+      // Settings the file dialogs keep stay in memory: the private bus has no settings service.
+      "GSETTINGS_BACKEND=memory",
       "LANG=C.UTF-8",
   };
   // A test's own certificate authority, which the engine then trusts for its loopback servers.
   if (const char* authority = std::getenv("SSL_CERT_FILE")) {
     env.push_back("SSL_CERT_FILE=" + std::string(authority));
   }
-  // Under tests/vault/with_secret_service.sh the application shares the test's private session
-  // bus and its keyring; elsewhere it gets no session bus, so never the user's own.
-  const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  if (std::getenv("TOLVANE_PRIVATE_SECRET_SERVICE") != nullptr && bus != nullptr) {
-    env.push_back("DBUS_SESSION_BUS_ADDRESS=" + std::string(bus));
-  }
+  // Never the user's own session bus.
+  env.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus_address);
   return env;
+}
+
+// The session bus the application is given: under tests/vault/with_secret_service.sh the test's
+// private bus and its keyring; otherwise `own`, started on demand in `folder`, or none.
+std::string session_bus_address(Bus bus, const std::filesystem::path& folder,
+                                std::unique_ptr<SessionBus>& own) {
+  if (bus == Bus::None) return "unix:path=" + (folder / "no-bus-here").string();
+  const char* shared = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (std::getenv("TOLVANE_PRIVATE_SECRET_SERVICE") != nullptr && shared != nullptr) return shared;
+  std::filesystem::create_directories(folder);
+  ::chmod(folder.c_str(), 0700);
+  own = SessionBus::start(folder);
+  return own->address();
 }
 
 }  // namespace
@@ -173,7 +217,7 @@ std::string js_string(std::string_view text) {
 std::unique_ptr<VirtualDisplay> VirtualDisplay::start() {
   Pipe ready = make_pipe();
   Wiring wiring;
-  wiring.display_fd = ready.write.get();
+  wiring.report_fd = ready.write.get();
   wiring.quiet = true;
   // -displayfd: the server takes the first free display and writes its number once it accepts
   // connections.
@@ -192,12 +236,77 @@ std::unique_ptr<VirtualDisplay> VirtualDisplay::start() {
 }
 
 VirtualDisplay::~VirtualDisplay() {
-  ::kill(pid_, SIGTERM);
-  for (int i = 0; i < 200; ++i) {
-    if (::waitpid(pid_, nullptr, WNOHANG) == pid_) return;
-    std::this_thread::sleep_for(milliseconds(10));
+  end_gently(pid_);
+}
+
+// --- WindowManager -------------------------------------------------------------------------
+
+std::unique_ptr<WindowManager> WindowManager::start(const std::string& display) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tolvane-wm-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  const std::filesystem::path folder = pattern;
+  // Windows placed where they ask, without the user placing them; only the fonts the virtual
+  // display has built in.
+  std::ofstream(folder / "twmrc") << "RandomPlacement\nUsePPosition \"on\"\nNoGrabServer\n"
+                                     "TitleFont \"fixed\"\nResizeFont \"fixed\"\n"
+                                     "MenuFont \"fixed\"\nIconFont \"fixed\"\n"
+                                     "IconManagerFont \"fixed\"\n";
+  Wiring wiring;
+  wiring.quiet = true;
+  const pid_t pid = spawn(
+      {find_program("twm"), "-display", display, "-f", (folder / "twmrc").string()}, {}, wiring);
+  std::unique_ptr<WindowManager> manager(new WindowManager(pid, folder));
+  if (!eventually([&] { return window_manager_running(display); }, milliseconds(15000))) {
+    throw std::runtime_error("the window manager did not take the display");
   }
-  stop(pid_);
+  return manager;
+}
+
+WindowManager::~WindowManager() {
+  end_gently(pid_);
+  std::error_code ignored;
+  std::filesystem::remove_all(folder_, ignored);
+}
+
+// --- SessionBus ----------------------------------------------------------------------------
+
+std::unique_ptr<SessionBus> SessionBus::start(const std::filesystem::path& folder) {
+  // No <servicedir>: nothing is ever activated on this bus.
+  const std::filesystem::path config = folder / "bus.conf";
+  std::ofstream(config) << "<!DOCTYPE busconfig PUBLIC "
+                           "\"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                           " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                           "<busconfig>\n"
+                           "  <type>session</type>\n"
+                           "  <listen>unix:dir="
+                        << folder.string()
+                        << "</listen>\n"
+                           "  <auth>EXTERNAL</auth>\n"
+                           "  <policy context=\"default\">\n"
+                           "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                           "    <allow eavesdrop=\"true\"/>\n"
+                           "    <allow own=\"*\"/>\n"
+                           "  </policy>\n"
+                           "</busconfig>\n";
+  Pipe ready = make_pipe();
+  Wiring wiring;
+  wiring.report_fd = ready.write.get();
+  wiring.quiet = true;
+  const pid_t pid = spawn({find_program("dbus-daemon"), "--config-file=" + config.string(),
+                           "--nofork", "--nopidfile", "--print-address=3"},
+                          {}, wiring);
+  ready.write.reset();
+  std::string text;
+  if (!read_until(ready.read.get(), text, "\n", Clock::now() + milliseconds(15000))) {
+    stop(pid);
+    throw std::runtime_error("the private session bus did not start");
+  }
+  text.erase(text.find('\n'));
+  return std::unique_ptr<SessionBus>(new SessionBus(pid, std::move(text)));
+}
+
+SessionBus::~SessionBus() {
+  end_gently(pid_);
 }
 
 // --- Desktop -------------------------------------------------------------------------------
@@ -226,11 +335,13 @@ std::unique_ptr<Desktop> Desktop::start(
   wiring.input = input.read.get();
   wiring.output = output.write.get();
   wiring.own_group = true;
-  std::vector<std::string> env = application_environment(home, runtime, display);
+  const std::string bus = session_bus_address(launch.bus, desktop->root_ / "bus", desktop->bus_);
+  std::vector<std::string> env = application_environment(home, runtime, display, bus);
   env.insert(env.end(), launch.environment.begin(), launch.environment.end());
-  const std::string executable =
+  desktop->executable_ =
       launch.executable.empty() ? TOLVANE_PROBE_BINARY : launch.executable.string();
-  desktop->pid_ = spawn({executable}, std::move(env), wiring);
+  desktop->environment_ = env;
+  desktop->pid_ = spawn({desktop->executable_}, std::move(env), wiring);
   desktop->input_ = std::move(input.write);
   desktop->output_ = std::move(output.read);
 
@@ -349,6 +460,32 @@ void Desktop::send_signal(int signal) {
   if (::kill(pid_, signal) != 0) throw std::runtime_error("the application is gone");
 }
 
+Desktop::Ended Desktop::run_again(milliseconds timeout) const {
+  Pipe input = make_pipe();  // held open: a second window would stay, not end with its input
+  Pipe errors = make_pipe();
+  Wiring wiring;
+  wiring.input = input.read.get();
+  wiring.error = errors.write.get();
+  wiring.own_group = true;
+  const pid_t pid = spawn({executable_}, environment_, wiring);
+  errors.write.reset();
+  const auto deadline = Clock::now() + timeout;
+  Ended ended;
+  read_to_end(errors.read.get(), ended.error_output, deadline);
+  while (true) {
+    int raw = 0;
+    if (::waitpid(pid, &raw, WNOHANG) == pid) {
+      ended.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+      break;
+    }
+    if (Clock::now() >= deadline) break;
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+  ::kill(-pid, SIGKILL);
+  if (!ended.status) ::waitpid(pid, nullptr, 0);
+  return ended;
+}
+
 std::optional<int> Desktop::wait_exit(milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   while (!status_) {
@@ -397,6 +534,28 @@ std::map<pid_t, char> child_states(pid_t parent) {
 
 std::filesystem::path data_dir(const std::filesystem::path& home) {
   return home / ".local/share" / std::string(app::generated::kIdentifier);
+}
+
+int saved_requests(const std::filesystem::path& home) {
+  auto document = json::parse(file_text(data_dir(home) / "workspace.json"));
+  if (!document || !document->is_object()) return -1;
+  const json::Value* collections = document->as_object().find("collections");
+  if (collections == nullptr || !collections->is_array() || collections->as_array().empty()) {
+    return -1;
+  }
+  const json::Value* requests = collections->as_array()[0].as_object().find("requests");
+  return requests != nullptr && requests->is_array() ? static_cast<int>(requests->as_array().size())
+                                                     : -1;
+}
+
+void add_request(Desktop& app) {
+  const json::Value added =
+      app.js(std::string(kPageUntil) +
+             "const button = await until(() => document.querySelector('.sidebar-actions button'));"
+             "if (!button) return false;"
+             "button.click();"
+             "return true;");
+  if (!added.is_bool() || !added.as_bool()) throw std::runtime_error("no button adds a request");
 }
 
 bool private_keyring_running() {

@@ -33,6 +33,7 @@ class VirtualDisplay {
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
   const std::string& name() const { return name_; }  // ":N"
+  pid_t pid() const { return pid_; }
 
  private:
   VirtualDisplay(pid_t pid, std::string name) : pid_(pid), name_(std::move(name)) {}
@@ -40,10 +41,54 @@ class VirtualDisplay {
   std::string name_;
 };
 
+// A window manager on a virtual display (twm, which minimises windows as icons and presents them
+// again), ending with the object. Throws std::runtime_error when none takes the display.
+class WindowManager {
+ public:
+  static std::unique_ptr<WindowManager> start(const std::string& display);
+  ~WindowManager();
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+
+ private:
+  WindowManager(pid_t pid, std::filesystem::path folder) : pid_(pid), folder_(std::move(folder)) {}
+  pid_t pid_;
+  std::filesystem::path folder_;
+};
+
+// A private session bus: a dbus-daemon of the test's own that activates nothing, so neither the
+// bus the toolkit would otherwise start by itself nor an accessibility bus is ever started. It ends
+// with the object (or with the test process).
+class SessionBus {
+ public:
+  // Throws std::runtime_error when the daemon does not start. Its socket and configuration go in
+  // `folder`, which must exist.
+  static std::unique_ptr<SessionBus> start(const std::filesystem::path& folder);
+  ~SessionBus();
+  SessionBus(const SessionBus&) = delete;
+  SessionBus& operator=(const SessionBus&) = delete;
+
+  const std::string& address() const { return address_; }
+
+ private:
+  SessionBus(pid_t pid, std::string address) : pid_(pid), address_(std::move(address)) {}
+  pid_t pid_;
+  std::string address_;
+};
+
+// Which session bus the application is given.
+enum class Bus {
+  // A private bus that ends with the application; under the private keyring, the keyring's bus.
+  Own,
+  // None at all: an address at which nothing listens, so the toolkit cannot start a bus either.
+  None,
+};
+
 // What a start runs besides the defaults.
 struct Launch {
   std::filesystem::path executable;      // the probe build when empty
   std::vector<std::string> environment;  // "NAME=value" entries added to the application's
+  Bus bus = Bus::Own;
 };
 
 class Desktop {
@@ -87,6 +132,15 @@ class Desktop {
   // Sends `signal` to the application's process (not to the web engine's).
   void send_signal(int signal);
 
+  // Starts the program a second time, with this one's HOME, XDG folders, display and session bus,
+  // and waits up to `timeout` for it to end: its exit status (nullopt when it still runs at the
+  // deadline; it is then killed) and what it wrote on standard error.
+  struct Ended {
+    std::optional<int> status;
+    std::string error_output;
+  };
+  Ended run_again(milliseconds timeout) const;
+
   // Waits for the process to end: its exit status, or 128 + the signal that ended it; nullopt
   // while it still runs at the deadline.
   std::optional<int> wait_exit(milliseconds timeout);
@@ -101,6 +155,9 @@ class Desktop {
       std::chrono::steady_clock::time_point deadline, bool stop_at_report);
 
   std::filesystem::path root_;
+  std::string executable_;
+  std::vector<std::string> environment_;  // the application's, for a second start
+  std::unique_ptr<SessionBus> bus_;
   pid_t pid_ = -1;
   loopback::detail::UniqueFd input_;
   loopback::detail::UniqueFd output_;
@@ -112,6 +169,13 @@ class Desktop {
 // The descriptors process `pid` holds, each with what /proc shows it refers to
 // ("socket:[INODE]", "pipe:[INODE]", a path, ...).
 std::map<int, std::string> open_descriptors(pid_t pid);
+
+// How many windows titled `title` exist on `display`, mapped or not, whether a window manager
+// has framed them or not.
+int windows_titled(const std::string& display, std::string_view title);
+
+// Whether a window manager manages the windows of `display`.
+bool window_manager_running(const std::string& display);
 
 // The children of process `parent`, each with its state letter from /proc ('Z': ended but not
 // yet reaped).
@@ -140,6 +204,13 @@ inline constexpr std::string_view kPageUntil =
 
 // The application's data folder under the HOME `home`.
 std::filesystem::path data_dir(const std::filesystem::path& home);
+
+// The number of requests in the workspace file's first collection under `home`, or -1 while the
+// file is missing or not a workspace.
+int saved_requests(const std::filesystem::path& home);
+
+// Adds a request through the sidebar's button, as a user would.
+void add_request(Desktop& app);
 
 // Whether the test runs under tests/vault/with_secret_service.sh keyring, which gives the
 // application a private, unlocked keyring.

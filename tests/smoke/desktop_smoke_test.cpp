@@ -2,7 +2,10 @@
 // the real embedded interface, driven from the page and from the window.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -280,6 +283,91 @@ TEST_F(DesktopSmokeTest, ChoosingALanguageInSettingsRelabelsTheMenuBar) {
   EXPECT_TRUE(smoke::eventually([&] { return first_menu() == "Settings…"; }, milliseconds(5000)));
 }
 
+// The number of open request tabs, once the frame shows them.
+int open_tabs(Desktop& app) {
+  const json::Value count =
+      app.js(std::string(smoke::kPageUntil) +
+             "const strip = await until(() => document.querySelector('.request-document-tabs'));"
+             "return strip ? strip.querySelectorAll('[role=tab]').length : -1;");
+  return count.is_number() ? std::stoi(count.as_number().text) : -1;
+}
+
+// Ctrl+W is the page's: on the requests page it closes the active tab, elsewhere nothing; the
+// window closes (through the interface's close protocol) with Ctrl+Shift+W.
+TEST_F(DesktopSmokeTest, CtrlWClosesTheActiveTabAndCtrlShiftWTheWindow) {
+  smoke::add_request(*app_);
+  ASSERT_TRUE(smoke::eventually([&] { return open_tabs(*app_) == 2; }, milliseconds(5000)));
+  app_->command("key <Control>w", "key");
+  EXPECT_TRUE(smoke::eventually([&] { return open_tabs(*app_) == 1; }, milliseconds(5000)));
+
+  EXPECT_EQ(app_->js(std::string(smoke::kPageUntil) +
+                     "(await until(() => document.querySelector("
+                     "'.rail-button[aria-label=\"Geçmiş\"], .rail-button[aria-label=\"History\"]'"
+                     "))).click();"
+                     "return true;"),
+            json::Value(true));
+  app_->command("key <Control>w", "key");
+  EXPECT_EQ(app_->js("document.querySelector('.rail-button').click(); return true;"),
+            json::Value(true));
+  EXPECT_EQ(open_tabs(*app_), 1) << "Ctrl+W on the History page closed a tab";
+  EXPECT_EQ(app_->wait_exit(milliseconds(0)), std::nullopt) << "Ctrl+W ended the application";
+  EXPECT_EQ(next_report(*app_, milliseconds(0)), std::nullopt);
+
+  app_->command("key <Control><Shift>w", "key");
+  EXPECT_EQ(app_->wait_exit(milliseconds(15000)), 0);
+}
+
+// The middle of the element `selector` finds, in the web view's coordinates.
+std::pair<double, double> middle_of(Desktop& app, std::string_view selector) {
+  const json::Value at = app.js(std::string(smoke::kPageUntil) +
+                                "const found = await until(() => " + std::string(selector) +
+                                ");"
+                                "if (!found) return null;"
+                                "const box = found.getBoundingClientRect();"
+                                "return [box.x + box.width / 2, box.y + box.height / 2];");
+  if (!at.is_array()) throw std::runtime_error("nothing found: " + std::string(selector));
+  return {std::stod(at.as_array()[0].as_number().text),
+          std::stod(at.as_array()[1].as_number().text)};
+}
+
+void click(Desktop& app, std::pair<double, double> at, int button) {
+  app.command("click " + std::to_string(at.first) + " " + std::to_string(at.second) + " " +
+                  std::to_string(button),
+              "click");
+}
+
+// What another program put on the clipboard reaches a text field through the text menu's Paste,
+// clicked as a user would; Ctrl+V goes on working too.
+TEST_F(DesktopSmokeTest, TheTextMenuPastesWhatAnotherProgramCopiedAndSoDoesCtrlV) {
+  constexpr std::string_view kField = "document.querySelector('#collection-sidebar input')";
+  const auto field_value = [&] {
+    const json::Value value = app_->js("return " + std::string(kField) + ".value;");
+    return value.is_string() ? value.as_string() : "";
+  };
+  app_->command("clipboard copied elsewhere", "clipboard");
+  click(*app_, middle_of(*app_, kField), 3);
+  click(*app_,
+        middle_of(*app_,
+                  "[...document.querySelectorAll('.tree-context-menu [role=menuitem]')]"
+                  ".find((item) => /^(Yapıştır|Paste)$/.test(item.textContent.trim()))"),
+        1);
+  EXPECT_TRUE(
+      smoke::eventually([&] { return field_value() == "copied elsewhere"; }, milliseconds(5000)))
+      << field_value();
+  EXPECT_EQ(app_->js("return document.querySelector('.context-action-error');"), json::Value());
+
+  EXPECT_EQ(app_->js("const field = " + std::string(kField) +
+                     ";"
+                     "field.focus(); field.select();"
+                     "return document.activeElement === field;"),
+            json::Value(true));
+  app_->command("clipboard pasted with keys", "clipboard");
+  app_->command("key <Control>v", "key");
+  EXPECT_TRUE(
+      smoke::eventually([&] { return field_value() == "pasted with keys"; }, milliseconds(5000)))
+      << field_value();
+}
+
 TEST_F(DesktopSmokeTest, QuitAppEndsTheProcessWithStatusZero) {
   // Called after this script has answered, and not awaited: the process may end before either
   // reply could arrive.
@@ -293,6 +381,36 @@ TEST_F(DesktopSmokeTest, QuitAppEndsTheProcessWithStatusZero) {
   while (auto report = next_report(*app_, milliseconds(2000))) {
     EXPECT_EQ(report->as_object().find("event"), nullptr) << json::write_compact(*report);
   }
+}
+
+// Whatever the application starts (the web engine's processes, a session bus, an accessibility
+// bus) ends with it. This process adopts the orphans of its descendants, so a daemon that
+// detached itself from the application would show up among its children.
+TEST_F(DesktopSmokeTest, NothingTheApplicationStartedOutlivesIt) {
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  app_ = Desktop::start(display_->name());  // the fixture's started before orphans were adopted
+  EXPECT_EQ(app_->js("setTimeout(() => window.__TOLVANE_SHELL__.invoke('quit_app', {})"
+                     "  .catch(() => {}), 100);"
+                     "return true;"),
+            json::Value(true));
+  EXPECT_EQ(app_->wait_exit(milliseconds(15000)), 0);
+  app_.reset();
+  std::map<pid_t, char> left;
+  const bool only_the_display = smoke::eventually(
+      [&] {
+        while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+        }
+        left = smoke::child_states(::getpid());
+        left.erase(display_->pid());
+        return left.empty();
+      },
+      milliseconds(10000));
+  for (const auto& [pid, state] : left) {
+    ADD_FAILURE() << "process " << pid << " ("
+                  << smoke::file_text("/proc/" + std::to_string(pid) + "/comm")
+                  << ") outlived the application, state " << state;
+  }
+  EXPECT_TRUE(only_the_display);
 }
 
 TEST_F(DesktopSmokeTest, CloseRequestGoesToThePageAndTheHeldBackExitAsksItToSave) {

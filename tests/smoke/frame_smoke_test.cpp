@@ -15,32 +15,14 @@
 
 namespace {
 
+using smoke::add_request;
 using smoke::data_dir;
 using smoke::Desktop;
 using smoke::eventually;
 using smoke::file_text;
 using smoke::milliseconds;
+using smoke::saved_requests;
 using smoke::VirtualDisplay;
-
-// The number of requests in the workspace file's first collection, or -1 while the file is
-// missing or not a workspace.
-int saved_requests(const std::filesystem::path& home) {
-  auto document = json::parse(file_text(data_dir(home) / "workspace.json"));
-  if (!document || !document->is_object()) return -1;
-  const json::Value* collections = document->as_object().find("collections");
-  if (collections == nullptr || !collections->is_array() || collections->as_array().empty()) {
-    return -1;
-  }
-  const json::Value* requests = collections->as_array()[0].as_object().find("requests");
-  return requests != nullptr && requests->is_array() ? static_cast<int>(requests->as_array().size())
-                                                     : -1;
-}
-
-// Adds a request through the sidebar's button, as a user would.
-void add_request(Desktop& app) {
-  EXPECT_EQ(app.js("document.querySelector('.sidebar-actions button').click(); return true;"),
-            json::Value(true));
-}
 
 std::string banner(Desktop& app) {
   auto text = app.js(

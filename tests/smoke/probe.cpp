@@ -16,6 +16,14 @@
 //   inherited         the descriptors open when this program image started, each as
 //                     "FD TARGET" (what the starting process or a replaced image handed over)
 //                                                                  → "@probe inherited JSON"
+//   key ACCEL         presses and releases the keys ACCEL names (a toolkit accelerator such as
+//                     "<Control><Shift>w" or "Escape") in the window  → "@probe key ACCEL"
+//   click X Y BUTTON  presses and releases mouse button BUTTON at X, Y of the web view
+//                                                                  → "@probe click X Y BUTTON"
+//   clipboard TEXT    puts TEXT on the clipboard, as another program would
+//                                                                  → "@probe clipboard"
+//   window            the window's state: {"visible", "iconified", "withdrawn"}
+//                                                                  → "@probe window JSON"
 //
 // Unasked it reports "@probe load-finished URI" and "@probe page JSON" for each report of its
 // page script: {"paint": epoch ms} at the first contentful paint, {"event": name} for each shell
@@ -192,6 +200,71 @@ void take_screenshot(const std::string& path) {
   }
 }
 
+// Delivers a key press and its release as the display would.
+bool send_key(const std::string& accelerator) {
+  guint keyval = 0;
+  GdkModifierType modifiers{};
+  gtk_accelerator_parse(accelerator.c_str(), &keyval, &modifiers);
+  GdkWindow* window = gtk_widget_get_window(probe().window);
+  if (keyval == 0 || window == nullptr) return false;
+  GdkDisplay* display = gdk_window_get_display(window);
+  GdkKeymapKey* keys = nullptr;
+  gint count = 0;
+  gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys, &count);
+  for (const GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+    GdkEvent* event = gdk_event_new(type);
+    event->key.window = GDK_WINDOW(g_object_ref(window));
+    event->key.send_event = FALSE;
+    event->key.time = GDK_CURRENT_TIME;
+    event->key.state = modifiers;
+    event->key.keyval = keyval;
+    event->key.hardware_keycode = count > 0 ? static_cast<guint16>(keys[0].keycode) : 0;
+    event->key.group = count > 0 ? static_cast<guint8>(keys[0].group) : 0;
+    gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+  }
+  g_free(keys);
+  return true;
+}
+
+// Delivers a press and release of mouse button `button` at (x, y) of the web view.
+bool send_click(double x, double y, guint button) {
+  GdkWindow* window = gtk_widget_get_window(probe().view);
+  if (window == nullptr) return false;
+  gint origin_x = 0;
+  gint origin_y = 0;
+  gdk_window_get_origin(window, &origin_x, &origin_y);
+  GdkDisplay* display = gdk_window_get_display(window);
+  for (const GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+    GdkEvent* event = gdk_event_new(type);
+    event->button.window = GDK_WINDOW(g_object_ref(window));
+    event->button.send_event = FALSE;
+    event->button.time = GDK_CURRENT_TIME;
+    event->button.x = x;
+    event->button.y = y;
+    event->button.x_root = origin_x + x;
+    event->button.y_root = origin_y + y;
+    event->button.button = button;
+    event->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK << (button - 1) : 0;
+    gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(display)));
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+  }
+  return true;
+}
+
+json::Value window_state() {
+  GtkWidget* window = probe().window;
+  GdkWindow* native = gtk_widget_get_window(window);
+  const GdkWindowState state = native != nullptr ? gdk_window_get_state(native) : GdkWindowState{};
+  json::Object out;
+  out.set("visible", json::Value(static_cast<bool>(gtk_widget_get_visible(window))));
+  out.set("iconified", json::Value((state & GDK_WINDOW_STATE_ICONIFIED) != 0));
+  out.set("withdrawn", json::Value((state & GDK_WINDOW_STATE_WITHDRAWN) != 0));
+  return json::Value(std::move(out));
+}
+
 json::Value window_icon_sizes() {
   json::Array sizes;
   GList* icons = gtk_window_get_icon_list(GTK_WINDOW(probe().window));
@@ -229,6 +302,28 @@ void perform(const std::string& line) {
     say("save-file", argument);
   } else if (command == "inherited") {
     say("inherited", json::write_compact(json::Value(inherited_descriptors())));
+  } else if (command == "key") {
+    if (send_key(argument)) {
+      say("key", argument);
+    } else {
+      say("error", json_text("no such key or no window: " + argument));
+    }
+  } else if (command == "click") {
+    double x = 0;
+    double y = 0;
+    unsigned button = 0;
+    if (std::sscanf(argument.c_str(), "%lf %lf %u", &x, &y, &button) == 3 && button >= 1 &&
+        button <= 5 && send_click(x, y, button)) {
+      say("click", argument);
+    } else {
+      say("error", json_text("cannot click: " + argument));
+    }
+  } else if (command == "clipboard") {
+    gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), argument.c_str(),
+                           static_cast<gint>(argument.size()));
+    say("clipboard", "");
+  } else if (command == "window") {
+    say("window", json::write_compact(window_state()));
   } else {
     say("error", json_text("unknown probe command: " + command));
   }

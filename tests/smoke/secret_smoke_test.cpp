@@ -13,6 +13,7 @@
 #include "desktop_session.h"
 #include "json/reader.h"
 #include "json/writer.h"
+#include "variable_dialog.h"
 
 namespace {
 
@@ -83,39 +84,6 @@ const std::string kPageHelpers =
     "};" +
     std::string(smoke::kPageUntil);
 
-// Opens the variables dialog from the request panel and adds a row named api_secret holding the
-// value in plain; false when the dialog or its button is not found.
-bool add_plain_variable(Desktop& app) {
-  const json::Value added = app.js(
-      std::string(kPageHelpers) +
-      "await until(() => document.querySelector('.statusbar'));"
-      "const opener = [...document.querySelectorAll('button')].find((b) =>"
-      "  /^\\s*(Variables|Değişkenler)/.test(b.textContent));"
-      "if (!opener) return false;"
-      "opener.click();"
-      "const add = await until(() => document.querySelector('[role=dialog] .variable-table > "
-      "button'));"
-      "add.click();"
-      "const row = await until(() => document.querySelector('.variable-row'));"
-      "const [, name, value] = row.querySelectorAll('input');"
-      "type(name, 'api_secret');"
-      "type(value, " +
-      js_string(kValue) +
-      ");"
-      "return true;");
-  return added.is_bool() && added.as_bool();
-}
-
-// Presses the row's lock and waits until the row is held in the credential store.
-bool press_lock(Desktop& app) {
-  const json::Value held = app.js(
-      std::string(kPageHelpers) +
-          "document.querySelector('.variable-row').querySelectorAll('button')[0].click();"
-          "return !!(await until(() => document.querySelector('.variable-row .secure-icon')));",
-      milliseconds(15000));
-  return held.is_bool() && held.as_bool();
-}
-
 // Holds back every timer the page sets for an autosave (its pause and its bound), so that no save
 // can come from a timer; answers how many were held so far.
 constexpr std::string_view kHoldAutosaveTimers =
@@ -153,7 +121,7 @@ class SecretSmokeTest : public ::testing::Test {
     auto app = Desktop::start(display_->name());
     const auto file = data_dir(app->home()) / "workspace.json";
     const bool saved =
-        add_plain_variable(*app) &&
+        smoke::add_plain_variable(*app, "api_secret", kValue) &&
         eventually([&] { return file_text(file).find("tolvane-s3cret") != std::string::npos; },
                    milliseconds(5000));
     return saved ? std::move(app) : nullptr;
@@ -166,7 +134,7 @@ TEST_F(SecretSmokeTest, ASecretVariableKeepsOnlyItsReferenceInTheFilesAndResolve
   auto app = start_with_plain_variable();
   ASSERT_NE(app, nullptr);
   const auto dir = data_dir(app->home());
-  ASSERT_TRUE(press_lock(*app));
+  ASSERT_TRUE(smoke::press_lock(*app).held);
   std::string reference;
   ASSERT_TRUE(eventually([&] { return !(reference = saved_reference(app->home())).empty(); },
                          milliseconds(5000)));
@@ -207,7 +175,7 @@ TEST_F(SecretSmokeTest, AMoveToTheKeyringReachesTheFileWithoutAnyAutosaveTimer) 
   ASSERT_TRUE(held.is_number());
   EXPECT_NE(held.as_number().text, "0") << "the edit asked for an autosave";
 
-  ASSERT_TRUE(press_lock(*app));
+  ASSERT_TRUE(smoke::press_lock(*app).held);
   EXPECT_TRUE(eventually([&] { return only_reference_saved(app->home()); }, milliseconds(10000)))
       << file_text(data_dir(app->home()) / "workspace.json");
 }

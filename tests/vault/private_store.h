@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "vault/vault.h"
@@ -123,6 +124,76 @@ inline int count_sessions() {
   }
   g_variant_unref(reply);
   return count;
+}
+
+// The object path of the collection `alias` names; empty when it names none.
+inline std::string collection_path(const char* alias) {
+  SecretService* service = store();
+  GError* error = nullptr;
+  SecretCollection* collection =
+      secret_collection_for_alias_sync(service, alias, SECRET_COLLECTION_NONE, nullptr, &error);
+  EXPECT_EQ(error, nullptr);
+  if (error != nullptr) g_error_free(error);
+  std::string path;
+  if (collection != nullptr) {
+    path = g_dbus_proxy_get_object_path(G_DBUS_PROXY(collection));
+    g_object_unref(collection);
+  }
+  g_object_unref(service);
+  return path;
+}
+
+// Points the "default" alias at the collection at `path`, or unsets it for an empty path.
+inline void set_default_alias(const std::string& path) {
+  SecretService* service = store();
+  SecretCollection* collection = nullptr;
+  GError* error = nullptr;
+  if (!path.empty()) {
+    GList* all = nullptr;
+    ASSERT_TRUE(secret_service_load_collections_sync(service, nullptr, &error));
+    all = secret_service_get_collections(service);
+    for (GList* item = all; item != nullptr; item = item->next) {
+      if (path == g_dbus_proxy_get_object_path(G_DBUS_PROXY(item->data))) {
+        collection = SECRET_COLLECTION(g_object_ref(item->data));
+      }
+    }
+    g_list_free_full(all, g_object_unref);
+    ASSERT_NE(collection, nullptr) << path;
+  }
+  EXPECT_TRUE(secret_service_set_alias_sync(service, "default", collection, nullptr, &error));
+  EXPECT_EQ(error, nullptr);
+  if (error != nullptr) g_error_free(error);
+  if (collection != nullptr) g_object_unref(collection);
+  g_object_unref(service);
+}
+
+// The collections holding an item of `reference`.
+inline std::set<std::string> collections_holding(const std::string& reference) {
+  SecretService* service = store();
+  GHashTable* table = attributes(kService, reference);
+  GList* items =
+      secret_service_search_sync(service, nullptr, table, SECRET_SEARCH_ALL, nullptr, nullptr);
+  std::set<std::string> collections;
+  for (GList* item = items; item != nullptr; item = item->next) {
+    const std::string path = g_dbus_proxy_get_object_path(G_DBUS_PROXY(item->data));
+    collections.insert(path.substr(0, path.rfind('/')));
+  }
+  g_list_free_full(items, g_object_unref);
+  g_hash_table_unref(table);
+  g_object_unref(service);
+  return collections;
+}
+
+// Deletes the login collection: with the default alias unset too, the store has no collection
+// left to write into.
+inline void delete_login_collection() {
+  SecretService* service = store();
+  SecretCollection* login =
+      secret_collection_for_alias_sync(service, "login", SECRET_COLLECTION_NONE, nullptr, nullptr);
+  ASSERT_NE(login, nullptr);
+  EXPECT_TRUE(secret_collection_delete_sync(login, nullptr, nullptr));
+  g_object_unref(login);
+  g_object_unref(service);
 }
 
 }  // namespace vault_test

@@ -106,6 +106,14 @@ describe("the English table", () => {
     expect(differing).toEqual([]);
   });
 
+  it("names this system's appearance, keyring and keys, not another platform's", () => {
+    const texts = keys.flatMap((key) => [key, englishTable.get(key)!]);
+    const foreign = texts.filter((text) =>
+      /macOS|Keychain|Credential Manager|Mac’|Mac's|⌘(?!\/Ctrl)/.test(text),
+    );
+    expect(foreign).toEqual([]);
+  });
+
   it("uses no letter that only Turkish has", () => {
     const turkish = keys.filter((key) => /[çğıİöşüÇĞÖŞÜ]/.test(englishTable.get(key)!));
     expect(turkish).toEqual([]);

@@ -111,7 +111,7 @@ export function VariableTable({ rows, onChange }: VariableTableProps) {
       <EditorError error={error} />
       <p className="hint">
         {translate(
-          "Kilit simgesi değeri macOS Keychain / Windows Credential Manager’a taşır. Proje dosyasında yalnızca referansı tutulur. Başka cihazda yeniden girilmelidir.",
+          "Kilit simgesi değeri sistem anahtarlığına (Secret Service) taşır. Proje dosyasında yalnızca referansı tutulur. Başka cihazda yeniden girilmelidir.",
         )}
       </p>
       {menu.menu}

@@ -764,8 +764,8 @@ const entries: readonly Entry[] = [
   ["Uygulama teması", "App theme"],
   ["Açık", "Light"],
   [
-    "Sistem seçildiğinde Mac’in görünümü takip edilir. Seçimin hemen uygulanır ve otomatik kaydedilir.",
-    "With System selected, the theme follows the Mac's appearance. Your choice applies immediately and is saved automatically.",
+    "Sistem seçildiğinde sistemin görünümü takip edilir. Seçimin hemen uygulanır ve otomatik kaydedilir.",
+    "With System selected, the theme follows the system's appearance. Your choice applies immediately and is saved automatically.",
   ],
   ["Sol menü", "Sidebar"],
   ["Sol menü davranışı", "Sidebar behavior"],
@@ -898,8 +898,8 @@ const entries: readonly Entry[] = [
   ["Gizli değeri güncelle", "Update secret"],
   ["Değeri güvenli depoya taşı", "Move value to secure storage"],
   [
-    "Kilit simgesi değeri macOS Keychain / Windows Credential Manager’a taşır. Proje dosyasında yalnızca referansı tutulur. Başka cihazda yeniden girilmelidir.",
-    "The lock moves values to macOS Keychain / Windows Credential Manager. Only a reference is saved in the project. Re-enter the value on other devices.",
+    "Kilit simgesi değeri sistem anahtarlığına (Secret Service) taşır. Proje dosyasında yalnızca referansı tutulur. Başka cihazda yeniden girilmelidir.",
+    "The lock moves values to the system keyring (Secret Service). Only a reference is saved in the project. Re-enter the value on other devices.",
   ],
   ["Değişken kapsamı", "Variable scope"],
   ["Genel değişkenler", "Global variables"],
@@ -1588,6 +1588,11 @@ const entries: readonly Entry[] = [
   ["URL’yi incele", "Inspect URL"],
   ["Koleksiyon eklenmedi: {0}", "Collection not added: {0}"],
   ["Tolvane koleksiyonu", "Tolvane collection"],
+  // credential store: the native side's message when the system has no keyring to write into
+  [
+    "Bu sistemde kurulu bir anahtarlık yok. Gizli değerleri saklamak için bir anahtarlık oluşturun.",
+    "No keyring is set up on this system. Create one to store secret values.",
+  ],
 ];
 
 export const englishTable: ReadonlyMap<string, string> = new Map(

@@ -42,7 +42,7 @@ export function ResponseEmptyState() {
         {translate("Yanıtın tüm detayları burada görünsün.")}
       </p>
       <p className="response-empty-keys">
-        <kbd>⌘</kbd> <kbd>↵</kbd> {translate("ile hızlıca gönder")}
+        <kbd>Ctrl+Enter</kbd> {translate("ile hızlıca gönder")}
       </p>
     </div>
   );

@@ -97,7 +97,7 @@ export function AppearanceSection(props: AppearanceProps) {
         />
         <p className="hint">
           {translate(
-            "Sistem seçildiğinde Mac’in görünümü takip edilir. Seçimin hemen uygulanır ve otomatik kaydedilir.",
+            "Sistem seçildiğinde sistemin görünümü takip edilir. Seçimin hemen uygulanır ve otomatik kaydedilir.",
           )}
         </p>
       </SettingsCard>

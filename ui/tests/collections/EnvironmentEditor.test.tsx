@@ -3,6 +3,7 @@ import { act } from "react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { EnvironmentEditor } from "../../src/collections/EnvironmentEditor";
 import { isBusy } from "../../src/core/busy";
+import { setInterfaceLanguage, translate, type Language } from "../../src/core/i18n";
 import type { Collection, KeyValueRow, Workspace } from "../../src/core/workspace";
 import { mount, pointer, fire, type, useComponentTests } from "../support/dom";
 import { collection } from "../support/workspaceRecords";
@@ -105,6 +106,27 @@ describe("moving a value to the credential store", () => {
     expect(errorText()).toBe("Güvenli sır saklama yalnızca masaüstünde kullanılabilir.");
     expect(byLabel("token değeri").value).toBe("v");
   });
+
+  it.each<[Language, string]>([
+    [
+      "tr",
+      "Bu sistemde kurulu bir anahtarlık yok. Gizli değerleri saklamak için bir anahtarlık oluşturun.",
+    ],
+    ["en", "No keyring is set up on this system. Create one to store secret values."],
+  ])(
+    "says in %s that the system has no keyring when the store has none",
+    async (language, shown) => {
+      setInterfaceLanguage(language);
+      const store = start({ variables: [row("a", "token", { value: "abc" })] });
+      const before = store.workspace;
+      vault.writeRefusal =
+        "Bu sistemde kurulu bir anahtarlık yok. Gizli değerleri saklamak için bir anahtarlık oluşturun.";
+      click(byTitle(translate("Değeri güvenli depoya taşı")));
+      await settle();
+      expect(errorText()).toBe(shown);
+      expect(store.workspace).toBe(before);
+    },
+  );
 
   it("disables the table's buttons while a write runs", async () => {
     start({ variables: [row("a", "a", { value: "1" }), row("b", "b", { value: "2" })] });

@@ -9,6 +9,8 @@ class FakeVault {
   items = new Map<string, string>();
   calls: string[][] = [];
   preview = false;
+  // The native side's rejection of every write, when set.
+  writeRefusal = "";
   private gate: Promise<void> | null = null;
   private openGate: () => void = () => {};
 
@@ -16,6 +18,7 @@ class FakeVault {
     this.items.clear();
     this.calls = [];
     this.preview = false;
+    this.writeRefusal = "";
     this.open();
   }
 
@@ -57,6 +60,7 @@ export async function commandsMock(actual: typeof Commands): Promise<Partial<typ
       vault.preview
         ? actual.setSecret(reference, value)
         : vault.answer(["set_secret", reference, value], () => {
+            if (vault.writeRefusal !== "") throw vault.writeRefusal;
             vault.items.set(reference, value);
             return null;
           }),

@@ -118,6 +118,11 @@ describe("the URL row", () => {
     expect(request().method).toBe("POST");
   });
 
+  it("names its shortcut as this system's keys", () => {
+    start();
+    expect(document.querySelector(".send kbd")!.textContent).toBe("Ctrl+Enter");
+  });
+
   it("turns the send button into a cancel button while any send runs", () => {
     const { actions } = start({ sending: true });
     const cancel = document.querySelector<HTMLButtonElement>(".send.cancel")!;

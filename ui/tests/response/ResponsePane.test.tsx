@@ -217,6 +217,7 @@ describe("ResponsePane", () => {
   it("shows the empty state without a response and the waiting mark while sending", () => {
     renderPane({ response: null, busy: true });
     expect(text()).toContain("Bir istekle başlar.");
+    expect(text()).toContain("Ctrl+Enter ile hızlıca gönder");
     expect(text()).toContain("Bekleniyor…");
     expect(document.querySelector(".response-toolbar")).toBeNull();
   });

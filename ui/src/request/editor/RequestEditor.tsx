@@ -125,7 +125,7 @@ function SendButton({
     <button type="button" className="send" onClick={actions.send}>
       <Send size={15} aria-hidden="true" />
       <span>{translate("Gönder")}</span>
-      <kbd>⌘ ↵</kbd>
+      <kbd>Ctrl+Enter</kbd>
     </button>
   );
 }
