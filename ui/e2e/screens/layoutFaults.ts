@@ -4,7 +4,8 @@
 // - text cut off by a box that clips it, unless that box ends it with an ellipsis;
 // - a control narrower than its content (its label wraps, or spills out of it);
 // - and the frame's own promises: the request panels' tabs all in view, the active request tab
-//   scrolled into view, the flow board at least 300 px wide, the running flow's rail dot painted.
+//   scrolled into view, an open dialog wholly in view, the flow board at least 300 px wide, the
+//   running flow's rail dot painted.
 // Text is visible when it is the topmost thing at its middle (not under a dialog's backdrop, not
 // scrolled out of its box).
 export function findLayoutFaults(): string[] {
@@ -191,6 +192,12 @@ export function findLayoutFaults(): string[] {
     const tab = active.getBoundingClientRect();
     if (tab.left < outer.left - 1 || tab.right > outer.left + strip.clientWidth + 1) {
       faults.push("the active request tab is scrolled out of the tab strip");
+    }
+  }
+  for (const dialog of document.querySelectorAll('[role="dialog"], [role="alertdialog"]')) {
+    const box = dialog.getBoundingClientRect();
+    if (shown(dialog) && (box.top < -1 || box.bottom > height + 1)) {
+      faults.push(`a dialog is not wholly in view: ${describe(dialog)}`);
     }
   }
   const board = document.querySelector(".flow-board");
