@@ -63,10 +63,9 @@ async function faultsOf(page: Page): Promise<string[]> {
 describe("the painted window", () => {
   it("reads at every size in both looks: no overlap, nothing cut off, controls fit, text has contrast", async () => {
     const faults: string[] = [];
-    const only = process.env.SWEEP_ONLY?.split(":");
-    for (const { theme, language } of looks.filter((l) => !only || l.theme === only[0])) {
+    for (const { theme, language } of looks) {
       const page = await preparedPage(theme, language);
-      for (const size of windowSizes.filter((s) => !only || String(s.width) === only[1])) {
+      for (const size of windowSizes) {
         await page.setViewportSize(size);
         for (const screen of screens) {
           const where = `${theme} ${size.width}×${size.height} ${screen.name}`;

@@ -134,7 +134,7 @@ describe("the sheets' details", () => {
     [
       "below 1,050 px Settings puts the version line under one row of sections",
       "settings · about",
-      1040,
+      1024,
       700,
       async () => {
         const tops = await page.evaluate(() =>

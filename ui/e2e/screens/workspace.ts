@@ -90,7 +90,7 @@ export const screenRequests = {
 
 function requests(base: string, unreachable: string): SavedRequest[] {
   return [
-    request(screenRequests.json, "List orders", `${base}/orders?page=1`, {
+    request(screenRequests.json, "List orders", `${base}/orders`, {
       query: [row("q1", "page", "1"), row("q2", "include", "items,customer", false)],
       headers: [row("h1", "Accept", "application/json")],
     }),
