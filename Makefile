@@ -2,7 +2,7 @@
 BUILD := build
 JOBS := $(shell nproc)
 
-.PHONY: setup ui build test run bench bench-ui bench-http fuzz install clean
+.PHONY: setup ui build test run screens bench bench-ui bench-http fuzz install clean
 
 setup:
 	scripts/setup
@@ -23,6 +23,15 @@ test: build
 run: build
 	@if [ -x $(BUILD)/tolvane-api ]; then exec $(BUILD)/tolvane-api; \
 	else echo "The desktop application is not part of this build yet; the libraries and tests are."; fi
+
+# Every screen of the layout sweep photographed in the real window (the probe build under a
+# private X server), at each window size in both looks: PNGs in $(BUILD)/screens/ to look at.
+screens: ui
+	cmake -S . -B $(BUILD) -G Ninja
+	cmake --build $(BUILD) -j $(JOBS) --target tolvane-api-probe
+	rm -rf $(BUILD)/screens
+	cd ui && TOLVANE_PROBE=$(abspath $(BUILD))/tests/smoke/tolvane-api-probe \
+		TOLVANE_SCREENS_DIR=$(abspath $(BUILD))/screens npm run screens
 
 bench: build
 	$(BUILD)/bench/json_bench

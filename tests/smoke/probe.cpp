@@ -8,6 +8,8 @@
 //   menu              the menu bar's labels, "-" for a separator   → "@probe menu JSON"
 //   close             asks the window to close, as its close button → "@probe closing"
 //   screenshot PATH   the window as a PNG file                     → "@probe screenshot PATH"
+//   resize W H        the window resized so that the page is W × H pixels (the size is
+//                     applied by the toolkit after the answer)     → "@probe resize W H"
 //   icons             the window's icon sizes, [[width, height], …] → "@probe icons JSON"
 //   open-file PATH    the next open-file dialog answers PATH at once instead of showing
 //                                                                  → "@probe open-file PATH"
@@ -265,6 +267,24 @@ json::Value window_state() {
   return json::Value(std::move(out));
 }
 
+// Resizes the window by what the page's size must change: the menu bar and the frame keep theirs.
+bool resize_page(const std::string& size) {
+  int width = 0;
+  int height = 0;
+  if (std::sscanf(size.c_str(), "%d %d", &width, &height) != 2 || width <= 0 || height <= 0) {
+    return false;
+  }
+  GtkWidget* window = probe().window;
+  GtkWidget* view = probe().view;
+  int window_width = 0;
+  int window_height = 0;
+  gtk_window_get_size(GTK_WINDOW(window), &window_width, &window_height);
+  const int extra_width = window_width - gtk_widget_get_allocated_width(view);
+  const int extra_height = window_height - gtk_widget_get_allocated_height(view);
+  gtk_window_resize(GTK_WINDOW(window), width + extra_width, height + extra_height);
+  return true;
+}
+
 json::Value window_icon_sizes() {
   json::Array sizes;
   GList* icons = gtk_window_get_icon_list(GTK_WINDOW(probe().window));
@@ -292,6 +312,12 @@ void perform(const std::string& line) {
     say("closing", "");
   } else if (command == "screenshot") {
     take_screenshot(argument);
+  } else if (command == "resize") {
+    if (resize_page(argument)) {
+      say("resize", argument);
+    } else {
+      say("error", json_text("resize wants a width and a height: " + argument));
+    }
   } else if (command == "icons") {
     say("icons", json::write_compact(window_icon_sizes()));
   } else if (command == "open-file") {

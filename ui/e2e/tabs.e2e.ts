@@ -1,9 +1,11 @@
 // The request tab strip inside the frame, in Chromium with a fake desktop shell: moving between
-// tabs with the keyboard, and Ctrl+W closing the active tab while the window stays.
+// tabs with the keyboard, Ctrl+W closing the active tab while the window stays, and the active
+// tab kept in view of a strip too narrow for every tab.
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import type { Workspace } from "../src/core/workspace";
 import { tabWorkspace } from "../tests/support/tabWorkspace";
+import { collection, savedRequest } from "../tests/support/workspaceRecords";
 import { open, shellCalls, shellNames, useInterfaceSession } from "./session";
 
 useInterfaceSession();
@@ -138,6 +140,52 @@ describe("request tabs", () => {
     await page.locator('[role="menuitem"]', { hasText: "Close other tabs" }).click();
     await expect.poll(() => openTabIds(page)).toEqual(["request-tab-a", "request-tab-b"]);
     expect(await selectedTabs(page)).toEqual(["request-tab-b"]);
+    await page.close();
+  });
+
+  // Sixteen open tabs in a window of the smallest size: far more than the strip shows at once.
+  const crowded = (): Workspace => {
+    const ids = Array.from({ length: 16 }, (_, index) => `r${index}`);
+    const requests = ids.map((id) => savedRequest(id, `Orders report number ${id}`));
+    return {
+      version: 1,
+      activeId: "r0",
+      collections: [collection("one", "Reports", { requests })],
+      tabs: ids,
+    };
+  };
+  const activeTabInView = (page: Page) =>
+    page.evaluate(() => {
+      const strip = document.querySelector(".request-document-tabs")!;
+      const tab = strip.querySelector(".request-document-tab.selected")!.getBoundingClientRect();
+      const left = strip.getBoundingClientRect().left + strip.clientLeft;
+      return tab.left >= left - 1 && tab.right <= left + strip.clientWidth + 1;
+    });
+
+  it.each([
+    [
+      "a request chosen in the sidebar",
+      async (page: Page) => page.locator('.sidebar .request-item[data-request-id="r15"]').click(),
+    ],
+    [
+      "the first request of an import",
+      async (page: Page) => {
+        await page.getByRole("button", { name: "Import", exact: true }).click();
+        const dialog = page.getByRole("dialog", { name: "Import" });
+        await dialog.getByLabel("Content to import").fill("curl https://api.example.com/users");
+        await dialog.getByRole("button", { name: "Inspect content" }).click();
+        await dialog.getByRole("button", { name: "1 requests to import" }).click();
+        await page.getByText("Imported 1 requests").waitFor();
+      },
+    ],
+  ])("scrolls the active tab into view when it becomes %s", async (_, choose) => {
+    const { page } = await openWith(crowded());
+    await page.setViewportSize({ width: 1024, height: 700 });
+    await expect.poll(() => activeTabInView(page)).toBe(true);
+    const before = await selectedTabs(page);
+    await choose(page);
+    await expect.poll(() => selectedTabs(page)).not.toEqual(before);
+    await expect.poll(() => activeTabInView(page)).toBe(true);
     await page.close();
   });
 });

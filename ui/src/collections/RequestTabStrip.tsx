@@ -1,9 +1,10 @@
 import { Pin, X } from "lucide-react";
-import { useEffect, useState, type KeyboardEvent } from "react";
+import { useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent } from "react";
 import { translate } from "../core/i18n";
 import type { Workspace } from "../core/workspace";
 import type { MenuItem } from "../app/menus/actionIcons";
 import { isMenuKey, useContextMenu } from "../app/menus/useContextMenu";
+import { scrollToShow } from "./stripScroll";
 import { openTabEntries, tabsToClose, type OpenTab, type TabAction } from "./tabs";
 
 export interface RequestTabStripProps {
@@ -54,6 +55,25 @@ function rovingTarget(key: string, at: number, count: number): number {
 
 const tabElementId = (id: string) => `request-tab-${id}`;
 
+// Keeps the active tab in view: when another request becomes active (a click, the palette, an
+// import) and when tabs come or go.
+function useActiveTabInView(activeId: string, tabCount: number) {
+  const strip = useRef<HTMLDivElement | null>(null);
+  useLayoutEffect(() => {
+    const list = strip.current;
+    const tab = document.getElementById(tabElementId(activeId))?.parentElement;
+    if (!list || !tab) return;
+    const start =
+      tab.getBoundingClientRect().left -
+      list.getBoundingClientRect().left -
+      list.clientLeft +
+      list.scrollLeft;
+    const size = tab.getBoundingClientRect().width;
+    list.scrollLeft = scrollToShow(list.scrollLeft, list.clientWidth, start, size);
+  }, [activeId, tabCount]);
+  return strip;
+}
+
 // The document tabs of the open requests above the request editor. Only the active tab is in the
 // Tab order; the arrows, Home and End move between tabs and select as they go.
 export function RequestTabStrip({ workspace, onSelect, onClose, onAction }: RequestTabStripProps) {
@@ -66,6 +86,7 @@ export function RequestTabStrip({ workspace, onSelect, onClose, onAction }: Requ
   useEffect(() => {
     if (menuStale) close();
   }, [menuStale, close]);
+  const strip = useActiveTabInView(workspace.activeId, tabs.length);
 
   if (tabs.length === 0) return null;
 
@@ -91,7 +112,12 @@ export function RequestTabStrip({ workspace, onSelect, onClose, onAction }: Requ
 
   return (
     <>
-      <div className="request-document-tabs" role="tablist" aria-label={translate("Açık istekler")}>
+      <div
+        ref={strip}
+        className="request-document-tabs"
+        role="tablist"
+        aria-label={translate("Açık istekler")}
+      >
         {tabs.map((tab, at) => {
           const { id, request, collection, pinned } = tab;
           const active = id === workspace.activeId;

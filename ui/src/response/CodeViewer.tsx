@@ -8,6 +8,7 @@ import {
   type KeyboardEvent,
   type MouseEvent,
 } from "react";
+import { flushSync } from "react-dom";
 import type { MenuItem } from "../app/menus/actionIcons";
 import { isMenuKey, useContextMenu } from "../app/menus/useContextMenu";
 import { translate } from "../core/i18n";
@@ -152,7 +153,9 @@ export function CodeViewer({ text, search = "" }: CodeViewerProps) {
     const top = scroller.current?.scrollTop ?? 0;
     const left = scroller.current?.scrollLeft ?? 0;
     const next = visibleRows(top, viewport.height, kept.length);
-    if (next.start !== start || next.end !== end) setScrollTop(top);
+    // The new rows are built within the scroll event, not a task later, so they are laid out
+    // before the next paint.
+    if (next.start !== start || next.end !== end) flushSync(() => setScrollTop(top));
     if (longLine === undefined) return;
     const part = lineWindow(longLine.text, left, viewport.width, characterWidth);
     const shown = lineWindow(longLine.text, scrollLeft, viewport.width, characterWidth);

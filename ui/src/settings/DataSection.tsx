@@ -1,5 +1,6 @@
 import { HardDrive, History, Loader2, RotateCcw } from "lucide-react";
 import { useState } from "react";
+import { showWhole } from "../app/layout/showWhole";
 import { saveTextFile, validateWorkspace } from "../core/commands";
 import { translate } from "../core/i18n";
 import { failureMessage } from "../core/workspaceStore";
@@ -46,6 +47,7 @@ function RecoveryCard(props: DataProps & { recovering: boolean; onRecovering(on:
       </button>
       {confirming && (
         <div
+          ref={showWhole}
           className="settings-confirmation"
           role="alertdialog"
           aria-label={translate("Yedekten kurtarmayı onayla")}

@@ -217,14 +217,16 @@ export function RequestEditor(props: RequestEditorProps) {
             );
           })}
         </div>
-        <button type="button" className="secondary small" onClick={actions.openDynamicValues}>
-          {translate(" Dinamik değerler")}
-          <span className="count">{request.dynamicValues?.length ?? 0}</span>
-        </button>
-        <button type="button" className="secondary small" onClick={actions.openVariables}>
-          {translate(" Değişkenler")}
-          <span className="count">{collection.variables.length}</span>
-        </button>
+        <div className="request-tab-actions">
+          <button type="button" className="secondary small" onClick={actions.openDynamicValues}>
+            {translate(" Dinamik değerler")}
+            <span className="count">{request.dynamicValues?.length ?? 0}</span>
+          </button>
+          <button type="button" className="secondary small" onClick={actions.openVariables}>
+            {translate(" Değişkenler")}
+            <span className="count">{collection.variables.length}</span>
+          </button>
+        </div>
       </div>
       <div className="request-panel" role="tabpanel" style={panelStyle}>
         <TabPanel

@@ -87,7 +87,7 @@ export function ValueCell({ row, onText, onNext, onDynamic }: ValueCellProps) {
     );
   }
   return (
-    <span className="json-string">
+    <span className="json-string-cell">
       <textarea
         className="json-value"
         data-json-value=""

@@ -89,7 +89,7 @@ function KeyCell(props: JsonTableRowProps) {
   const { row, folded, actions } = props;
   const Chevron = folded ? ChevronRight : ChevronDown;
   return (
-    <div className="json-key" style={{ paddingLeft: rowIndent(row.depth) }}>
+    <div className="json-key-cell" style={{ paddingLeft: rowIndent(row.depth) }}>
       {isContainer(row) && (
         <button
           type="button"

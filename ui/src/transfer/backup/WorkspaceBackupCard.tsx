@@ -1,5 +1,6 @@
 import { DatabaseBackup, Loader2, Upload } from "lucide-react";
 import { useRef, useState, type ChangeEvent } from "react";
+import { showWhole } from "../../app/layout/showWhole";
 import { withBusy } from "../../core/busy";
 import { translate } from "../../core/i18n";
 import type { Workspace } from "../../core/workspace";
@@ -157,6 +158,7 @@ interface RestoreConfirmationProps {
 function RestoreConfirmation(props: RestoreConfirmationProps) {
   return (
     <div
+      ref={showWhole}
       className="backup-confirmation"
       role="alertdialog"
       aria-label={translate("Yedek dosyasını geri yüklemeyi onayla")}
