@@ -174,8 +174,8 @@ describe("request tabs", () => {
         const dialog = page.getByRole("dialog", { name: "Import" });
         await dialog.getByLabel("Content to import").fill("curl https://api.example.com/users");
         await dialog.getByRole("button", { name: "Inspect content" }).click();
-        await dialog.getByRole("button", { name: "1 requests to import" }).click();
-        await page.getByText("Imported 1 requests").waitFor();
+        await dialog.getByRole("button", { name: "1 request to import" }).click();
+        await page.getByText("Imported 1 request").waitFor();
       },
     ],
   ])("scrolls the active tab into view when it becomes %s", async (_, choose) => {
