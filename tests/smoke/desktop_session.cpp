@@ -335,6 +335,13 @@ std::unique_ptr<Desktop> Desktop::start(
   wiring.input = input.read.get();
   wiring.output = output.write.get();
   wiring.own_group = true;
+  loopback::detail::UniqueFd error_file;
+  if (!launch.error_file.empty()) {
+    error_file.reset(
+        ::open(launch.error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    if (!error_file) throw std::runtime_error("cannot write " + launch.error_file.string());
+    wiring.error = error_file.get();
+  }
   const std::string bus = session_bus_address(launch.bus, desktop->root_ / "bus", desktop->bus_);
   std::vector<std::string> env = application_environment(home, runtime, display, bus);
   env.insert(env.end(), launch.environment.begin(), launch.environment.end());

@@ -89,6 +89,8 @@ struct Launch {
   std::filesystem::path executable;      // the probe build when empty
   std::vector<std::string> environment;  // "NAME=value" entries added to the application's
   Bus bus = Bus::Own;
+  // When given, the application's standard error goes to this file instead of the test's.
+  std::filesystem::path error_file = {};
 };
 
 class Desktop {
@@ -173,6 +175,13 @@ std::map<int, std::string> open_descriptors(pid_t pid);
 // How many windows titled `title` exist on `display`, mapped or not, whether a window manager
 // has framed them or not.
 int windows_titled(const std::string& display, std::string_view title);
+
+// Presses the keys `keys` names (X keysym names such as "Control_L", "l", "Escape"), each held
+// until all that follow are pressed, then released in reverse order, as one burst of real input
+// from the server's keyboard, into the window titled `title`: the pointer is moved onto it and it
+// is given the focus first. False when no such window is mapped.
+bool press_keys_in_window(const std::string& display, std::string_view title,
+                          const std::vector<std::string>& keys);
 
 // Whether a window manager manages the windows of `display`.
 bool window_manager_running(const std::string& display);

@@ -5,20 +5,20 @@
 // clang-format on
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 #include <functional>
 #include <stdexcept>
 
 namespace smoke {
 
-int windows_titled(const std::string& display, std::string_view title) {
-  Display* x = XOpenDisplay(display.c_str());
-  if (x == nullptr) throw std::runtime_error("cannot open the display " + display);
-  // A window may go away while it is looked at: that is no error here.
-  XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+namespace {
+
+// Calls `visit` with every window of the display titled `title`, mapped or not.
+void each_window_titled(Display* x, std::string_view title,
+                        const std::function<void(Window)>& visit) {
   const Atom name_atom = XInternAtom(x, "_NET_WM_NAME", False);
   const Atom utf8 = XInternAtom(x, "UTF8_STRING", False);
-  int count = 0;
   std::function<void(Window)> walk = [&](Window window) {
     Atom type = None;
     int format = 0;
@@ -28,8 +28,9 @@ int windows_titled(const std::string& display, std::string_view title) {
     if (XGetWindowProperty(x, window, name_atom, 0, 1024, False, utf8, &type, &format, &length,
                            &after, &data) == Success &&
         data != nullptr) {
-      if (std::string_view(reinterpret_cast<const char*>(data), length) == title) ++count;
+      const bool titled = std::string_view(reinterpret_cast<const char*>(data), length) == title;
       XFree(data);
+      if (titled) visit(window);
     }
     Window root = 0;
     Window parent = 0;
@@ -40,10 +41,51 @@ int windows_titled(const std::string& display, std::string_view title) {
     if (children != nullptr) XFree(children);
   };
   walk(DefaultRootWindow(x));
+}
+
+}  // namespace
+
+int windows_titled(const std::string& display, std::string_view title) {
+  Display* x = XOpenDisplay(display.c_str());
+  if (x == nullptr) throw std::runtime_error("cannot open the display " + display);
+  // A window may go away while it is looked at: that is no error here.
+  XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  int count = 0;
+  each_window_titled(x, title, [&](Window) { ++count; });
   XSync(x, False);
   XSetErrorHandler(previous);
   XCloseDisplay(x);
   return count;
+}
+
+bool press_keys_in_window(const std::string& display, std::string_view title,
+                          const std::vector<std::string>& keys) {
+  Display* x = XOpenDisplay(display.c_str());
+  if (x == nullptr) throw std::runtime_error("cannot open the display " + display);
+  XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  Window target = 0;
+  each_window_titled(x, title, [&](Window window) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(x, window, &attributes) != 0 && attributes.map_state == IsViewable) {
+      target = window;
+    }
+  });
+  if (target != 0) {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(x, target, &attributes);
+    XWarpPointer(x, 0, target, 0, 0, 0, 0, attributes.width / 2, attributes.height / 2);
+    XSetInputFocus(x, target, RevertToParent, CurrentTime);
+    for (const auto& key : keys) {
+      XTestFakeKeyEvent(x, XKeysymToKeycode(x, XStringToKeysym(key.c_str())), True, CurrentTime);
+    }
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+      XTestFakeKeyEvent(x, XKeysymToKeycode(x, XStringToKeysym(key->c_str())), False, CurrentTime);
+    }
+  }
+  XSync(x, False);
+  XSetErrorHandler(previous);
+  XCloseDisplay(x);
+  return target != 0;
 }
 
 bool window_manager_running(const std::string& display) {
