@@ -77,7 +77,7 @@ export function FlowBoard(props: FlowBoardProps) {
               dropEdge={dropEdgeOf(step)}
               dragging={reorder.draggingId === step.id}
               running={running}
-              menu={props.menu.bind(stepTitle(step, request), props.stepMenu(step, index))}
+              menu={props.menu.bind(stepTitle(step, request), () => props.stepMenu(step, index))}
               onSelect={() => props.onSelect(step, result !== undefined)}
               onToggle={(change) => props.onToggle(step, change)}
               onMove={(direction) => props.onMove(step, direction)}
