@@ -9,8 +9,8 @@ const englishKeys = ["Personal workspace", "LOCAL", "Request headers"];
 const row = (n: number) => keys[n - 1];
 
 describe("the two tables", () => {
-  it("hold 935 entries each, with the same keys in the same order", () => {
-    expect(englishTable.size).toBe(935);
+  it("hold 938 entries each, with the same keys in the same order", () => {
+    expect(englishTable.size).toBe(938);
     expect([...turkishTable.keys()]).toEqual(keys);
   });
 
@@ -34,6 +34,7 @@ describe("the two tables", () => {
     [904, " Ortam ekle"],
     [905, "Uygulama dili"],
     [935, "İşleniyor…"],
+    [938, "Metni temizle"],
   ])("row %i is %j", (n, key) => {
     expect(row(n)).toBe(key);
   });
@@ -150,6 +151,6 @@ describe("shared English texts", () => {
       ([english, sharing]) => englishToKey.get(english) !== sharing.at(-1),
     );
     expect(wrong).toEqual([]);
-    expect(englishToKey.size).toBe(935 - 6);
+    expect(englishToKey.size).toBe(938 - 6);
   });
 });

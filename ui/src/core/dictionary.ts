@@ -1535,6 +1535,12 @@ const entries: readonly Entry[] = [
   ],
   ["Yedek dosyası 25 MB sınırını aşıyor.", "The backup file exceeds the 25 MB limit."],
   ["İşleniyor…", "Processing…"],
+  ["İçe aktarma tamamlanamadı.", "The import could not be completed."],
+  [
+    "Bu metin burada gösterilemeyecek kadar uzun; içe aktarma metnin tamamını okur.",
+    "This text is too long to show here; the import reads all of it.",
+  ],
+  ["Metni temizle", "Clear text"],
 ];
 
 export const englishTable: ReadonlyMap<string, string> = new Map(
