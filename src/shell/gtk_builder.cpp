@@ -120,6 +120,7 @@ Builder& Builder::commands(CommandHandler handler) {
 tolvane::Result<Built> Builder::build(Settings settings) {
   skip_unused_gl_setup();
   if (!gtk_init_check(nullptr, nullptr)) return tolvane::fail("no display could be opened");
+  guard_file_chooser_keys();
   g_set_prgname(settings.identifier.c_str());
   g_set_application_name(settings.product_name.c_str());
 

@@ -55,7 +55,31 @@ void free_answer_holder(gpointer data, GClosure*) {
   delete static_cast<AnswerHolder*>(data);
 }
 
+// The toolkit's own file dialog moves the focus to its location entry (Ctrl+L, or a typed "/")
+// before the entry is realized, which only happens on the next frame; keys arriving meanwhile are
+// dropped by the toolkit with a critical warning each. Realizing the entry at once lets them reach
+// it as they would a moment later.
+gboolean on_file_chooser_key(GtkWidget* dialog, GdkEventKey* event) {
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(dialog));
+  if (focus != nullptr && !gtk_widget_get_realized(focus) && gtk_widget_get_realized(dialog)) {
+    gtk_widget_realize(focus);
+  }
+  gboolean handled = FALSE;
+  g_signal_chain_from_overridden_handler(dialog, event, &handled);
+  return handled;
+}
+
 }  // namespace
+
+void guard_file_chooser_keys() {
+  static std::once_flag guarded;
+  std::call_once(guarded, [] {
+    g_signal_override_class_handler("key-press-event", GTK_TYPE_FILE_CHOOSER_DIALOG,
+                                    G_CALLBACK(&on_file_chooser_key));
+    g_signal_override_class_handler("key-release-event", GTK_TYPE_FILE_CHOOSER_DIALOG,
+                                    G_CALLBACK(&on_file_chooser_key));
+  });
+}
 
 void FileDialogs::enable(std::thread::id main_thread, ParentWindow parent) {
   enabled_ = true;

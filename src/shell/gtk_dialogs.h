@@ -21,6 +21,11 @@ namespace shell {
 
 class DialogAnswer;
 
+// Lets keys typed into the toolkit's own file dialogs (ours and the web engine's) reach the
+// location entry while it waits to be realized, where the toolkit would drop each with a critical
+// warning. Called once the toolkit is initialised; later calls do nothing.
+void guard_file_chooser_keys();
+
 class FileDialogs {
  public:
   // The window a dialog belongs to, asked on the main thread as the dialog opens; null for none.
