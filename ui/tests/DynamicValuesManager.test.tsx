@@ -1,8 +1,8 @@
 // @vitest-environment jsdom
 import { act, useState } from "react";
 import { describe, expect, it, vi } from "vitest";
-import type { VariableSuggestion } from "../src/app/completion/completions";
-import { VariableSuggestions } from "../src/app/completion/VariableSuggestions";
+import type { VariableSuggestion } from "../src/components/completion/completions";
+import { VariableSuggestions } from "../src/components/completion/VariableSuggestions";
 import { isBusy } from "../src/core/busy";
 import { setInterfaceLanguage } from "../src/core/i18n";
 import { newDynamicValue, type DynamicValue } from "../src/request/dynamicValueDraft";

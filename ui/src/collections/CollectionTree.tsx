@@ -10,7 +10,7 @@ import {
   type ReactNode,
   type SetStateAction,
 } from "react";
-import { useContextMenu } from "../app/menus/useContextMenu";
+import { useContextMenu } from "../components/menus/useContextMenu";
 import { folderChain, type Collection } from "../core/workspace";
 import { dropFeedback, type DragView, type RequestDragEvent } from "./treeDrag";
 import { rowTops, visibleRange } from "./treeLayout";

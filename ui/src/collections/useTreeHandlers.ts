@@ -2,8 +2,8 @@
 // the pointer or the keyboard's menu key, and Alt+ArrowUp / Alt+ArrowDown reordering. They read
 // the tree's latest props and state through references, so they never change.
 import { useMemo, type Dispatch, type RefObject, type SetStateAction } from "react";
-import type { MenuItem } from "../app/menus/actionIcons";
-import { isMenuKey } from "../app/menus/useContextMenu";
+import type { MenuItem } from "../components/menus/actionIcons";
+import { isMenuKey } from "../components/menus/useContextMenu";
 import type { CollectionTreeProps } from "./CollectionTree";
 import { nodeTarget, treeMenuItems, type TreeAction } from "./treeMenu";
 import { requestsUnder, targetTitle } from "./treeOperations";

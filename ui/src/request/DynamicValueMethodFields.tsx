@@ -1,4 +1,4 @@
-import { AutocompleteInput } from "../app/completion/AutocompleteInput";
+import { AutocompleteInput } from "../components/completion/AutocompleteInput";
 import { translate } from "../core/i18n";
 import { uuidVersionLabels, type DynamicValue } from "./dynamicValueDraft";
 import { digestAlgorithmLabels, randomCharsets, uuidNamespaces } from "./generators";

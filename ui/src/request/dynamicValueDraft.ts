@@ -1,7 +1,7 @@
 // The editing rules of the dynamic values dialog: the record it edits, the value a new draft
 // starts from, which value an opening reference selects, the list a save hands on, and the
 // labels of the choices.
-import type { VariableSuggestion } from "../app/completion/completions";
+import type { VariableSuggestion } from "../components/completion/completions";
 import { translate } from "../core/i18n";
 import { newId } from "../core/workspace";
 import { digestAlgorithmLabels } from "./generators";

@@ -2,7 +2,7 @@
 // (a variable, a field of the request itself, or a freshly generated dynamic value), kept in a
 // memo so every occurrence shares it, and every value that must stay out of the history joins the
 // redaction set. Credential-store reads come in as the reader; nothing here talks to the shell.
-import type { VariableSuggestion } from "../app/completion/completions";
+import type { VariableSuggestion } from "../components/completion/completions";
 import { translate } from "../core/i18n";
 import type { SecretReader } from "../core/secrets";
 import type { Auth, KeyValueRow, SavedRequest } from "../core/workspace";

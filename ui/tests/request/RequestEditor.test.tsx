@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { useState } from "react";
 import { describe, expect, it, vi } from "vitest";
-import { VariableSuggestions } from "../../src/app/completion/VariableSuggestions";
+import { VariableSuggestions } from "../../src/components/completion/VariableSuggestions";
 import { setInterfaceLanguage, type Language } from "../../src/core/i18n";
 import type { Workspace } from "../../src/core/workspace";
 import { RequestEditor, type RequestEditorActions } from "../../src/request/editor/RequestEditor";

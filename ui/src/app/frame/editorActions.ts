@@ -8,7 +8,7 @@ import { failureMessage } from "../../core/workspaceStore";
 import type { RequestEditorActions } from "../../request/editor/RequestEditor";
 import { cookieScope, updateRequest } from "../../request/editor/requestEdits";
 import type { ModalKind } from "./ModalHost";
-import type { ShowToast } from "./useToast";
+import type { ShowToast } from "../../components/toast/useToast";
 
 export interface EditorActionSources {
   edit(update: (workspace: Workspace) => Workspace): void;

@@ -10,7 +10,7 @@ import { secureCollection } from "../../transfer/dialog/secureCollection";
 import { useImportDialog } from "../../transfer/dialog/useImportDialog";
 import { workspaceImporter } from "../../transfer/workspaceImporter";
 import type { ModalParts } from "./ModalHost";
-import type { ShowToast } from "./useToast";
+import type { ShowToast } from "../../components/toast/useToast";
 
 export interface ImportWiring {
   getWorkspace(): Workspace;

@@ -2,8 +2,8 @@
 // indicator of a request dragged from the tree and the grips that reorder steps.
 import { Plus } from "lucide-react";
 import type { RefObject } from "react";
-import type { MenuItem } from "../../app/menus/actionIcons";
-import type { ContextMenuControl } from "../../app/menus/useContextMenu";
+import type { MenuItem } from "../../components/menus/actionIcons";
+import type { ContextMenuControl } from "../../components/menus/useContextMenu";
 import { translate } from "../../core/i18n";
 import type { Collection } from "../../core/workspace";
 import { useDragReorder } from "../../request/jsonEditor/useDragReorder";

@@ -1,7 +1,7 @@
 // The Flows page: the flow list beside the selected flow's toolbar, run settings, board and
 // inspector. The page stays mounted while hidden, so a run goes on in the background.
 import { useEffect, useRef } from "react";
-import { useContextMenu } from "../../app/menus/useContextMenu";
+import { useContextMenu } from "../../components/menus/useContextMenu";
 import { translate } from "../../core/i18n";
 import { useLanguage } from "../../hooks/useLanguage";
 import "../../styles/flows.css";

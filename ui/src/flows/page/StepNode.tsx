@@ -2,7 +2,7 @@
 // its detail line and, once the shown run has reached it, its result. The grip is a glyph rather
 // than an icon drawing: a board of a hundred steps renders hundreds of elements fewer.
 import type { KeyboardEvent, PointerEvent } from "react";
-import type { ContextMenuBinding } from "../../app/menus/useContextMenu";
+import type { ContextMenuBinding } from "../../components/menus/useContextMenu";
 import { translate } from "../../core/i18n";
 import type { SavedRequest } from "../../core/workspace";
 import type { FlowStep } from "../flowModel";

@@ -1,6 +1,6 @@
 // One test of a step: enabled, name, target, operator, path and expected value.
 import { Trash2 } from "lucide-react";
-import { AutocompleteInput } from "../../app/completion/AutocompleteInput";
+import { AutocompleteInput } from "../../components/completion/AutocompleteInput";
 import { translate } from "../../core/i18n";
 import { cutAtCodePoint } from "../../core/textCut";
 import {

@@ -1,5 +1,5 @@
 // The context menus of a flow in the list and of a step on the board.
-import type { MenuItem } from "../../app/menus/actionIcons";
+import type { MenuItem } from "../../components/menus/actionIcons";
 import { translate } from "../../core/i18n";
 import type { Flow, FlowStep } from "../flowModel";
 import { maxFlows, maxSteps } from "./flowListEdits";

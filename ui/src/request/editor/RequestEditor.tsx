@@ -1,7 +1,7 @@
 import "../../styles/requestEditor.css";
 import { Copy, Send, Trash2, X } from "lucide-react";
 import type { KeyboardEvent, ReactNode } from "react";
-import { AutocompleteInput } from "../../app/completion/AutocompleteInput";
+import { AutocompleteInput } from "../../components/completion/AutocompleteInput";
 import { AuthEditor } from "../../collections/AuthEditor";
 import { translate } from "../../core/i18n";
 import type { PanelLayout } from "../../core/preferences";

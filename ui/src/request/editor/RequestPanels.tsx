@@ -1,4 +1,4 @@
-import { AutocompleteInput } from "../../app/completion/AutocompleteInput";
+import { AutocompleteInput } from "../../components/completion/AutocompleteInput";
 import { folderPaths } from "../../collections/folderPaths";
 import { translate } from "../../core/i18n";
 import type { BodyType, Collection, SavedRequest } from "../../core/workspace";
