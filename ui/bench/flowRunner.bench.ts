@@ -4,8 +4,8 @@
 // the largest gap between the beats of a zero-delay interval.
 import { describe, it } from "vitest";
 import type { ResponseOutput } from "../src/core/commands";
+import type { Assertion, Flow, FlowStep } from "../src/core/flowRecords";
 import type { Collection, Workspace } from "../src/core/workspace";
-import type { Assertion, Flow, FlowStep } from "../src/flows/flowModel";
 import { FlowRunner } from "../src/flows/run/flowRunner";
 import type { RunState } from "../src/flows/runState";
 import { createExecution } from "../src/flows/run/stepExecution";

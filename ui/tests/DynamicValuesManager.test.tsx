@@ -4,8 +4,9 @@ import { describe, expect, it, vi } from "vitest";
 import type { VariableSuggestion } from "../src/components/completion/completions";
 import { VariableSuggestions } from "../src/components/completion/VariableSuggestions";
 import { isBusy } from "../src/core/busy";
+import type { DynamicValue } from "../src/core/dynamicValueRecord";
 import { setInterfaceLanguage } from "../src/core/i18n";
-import { newDynamicValue, type DynamicValue } from "../src/request/dynamicValueDraft";
+import { newDynamicValue } from "../src/request/dynamicValueDraft";
 import {
   DynamicValuesManager,
   type DynamicValuesManagerProps,

@@ -3,8 +3,8 @@
 import { Plus } from "lucide-react";
 import type { MenuItem } from "../../components/menus/actionIcons";
 import type { ContextMenuControl } from "../../components/menus/useContextMenu";
+import type { Flow } from "../../core/flowRecords";
 import { translate, translateCount } from "../../core/i18n";
-import type { Flow } from "../flowModel";
 import { enabledTestCount, maxFlows } from "./flowListEdits";
 
 export interface FlowListProps {

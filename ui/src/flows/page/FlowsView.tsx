@@ -2,10 +2,10 @@
 // inspector. The page stays mounted while hidden, so a run goes on in the background.
 import { useEffect, useRef } from "react";
 import { useContextMenu } from "../../components/menus/useContextMenu";
+import type { Flow, FlowStep } from "../../core/flowRecords";
 import { translate } from "../../core/i18n";
 import { useLanguage } from "../../hooks/useLanguage";
 import "../../styles/flows.css";
-import type { Flow, FlowStep } from "../flowModel";
 import { FlowBoard } from "./FlowBoard";
 import { FlowInspector } from "./FlowInspector";
 import { FlowList } from "./FlowList";
