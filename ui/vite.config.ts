@@ -14,6 +14,8 @@ export default defineConfig({
   base: "./",
   esbuild: { jsx: "automatic" },
   plugins: [absoluteBrandIcons],
+  // The import worker is one module script of its own, loaded from the interface's files.
+  worker: { format: "es" },
   build: {
     outDir: "dist",
     emptyOutDir: true,

@@ -1,6 +1,8 @@
-// A collection imported through the window's import dialog, against a private keyring (run through
-// tests/vault/with_secret_service.sh keyring): its bearer token and its secret header land in the
-// keyring, and neither the workspace file nor its backup holds them.
+// Collections imported through the window's import dialog, against a private keyring (run through
+// tests/vault/with_secret_service.sh keyring): a Postman collection's bearer token and secret
+// header land in the keyring, and neither the workspace file nor its backup holds them; YAML
+// descriptions, pasted and dropped as a file too long to show, are read by the import's worker in
+// this engine, under the application's own scheme and content security policy.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -35,24 +37,67 @@ std::string postman_collection() {
          std::string(kKey) + R"("}]}}]})";
 }
 
-// Opens the dialog from the top bar, pastes the text, previews it and imports; true once the
-// dialog has closed after the import.
-bool import_through_dialog(Desktop& app, const std::string& text) {
+// An OpenAPI description in YAML as tools write it: one GET operation per path, each with a
+// folded description of `padding` characters.
+std::string yaml_description(int operations, std::size_t padding) {
+  std::string text =
+      "openapi: 3.0.3\ninfo:\n  title: Yaml Shop\n  version: '1.0'\n"
+      "servers:\n  - url: https://shop.example\npaths:\n";
+  for (int i = 0; i < operations; ++i) {
+    const std::string n = std::to_string(i);
+    text += "  /items/" + n + ":\n    get:\n      summary: Item " + n +
+            "\n      description: >-\n        " + std::string(padding, 'd') +
+            "\n      responses:\n        '200':\n          description: OK\n";
+  }
+  return text;
+}
+
+// Page script that defines `button(pattern)`, the first button whose text matches, besides
+// `until`.
+constexpr std::string_view kPageButton =
+    "const button = (pattern) => [...document.querySelectorAll('button')].find((b) =>"
+    "  pattern.test(b.textContent));";
+
+// Page script that pastes `text` into the dialog's text box and inspects it.
+std::string paste_into_dialog(const std::string& text) {
+  return "const area = await until(() => document.querySelector('[role=dialog] textarea'));"
+         "Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, "
+         "'value').set.call(area, " +
+         js_string(text) +
+         ");"
+         "area.dispatchEvent(new Event('input', { bubbles: true }));"
+         "(await until(() => button(/^(Inspect content|İçeriği incele)$/))).click();";
+}
+
+// Page script that drops a file named `name` holding `text` on the dialog's drop zone.
+std::string drop_into_dialog(const std::string& name, const std::string& text) {
+  return "const zone = await until(() => document.querySelector('[role=dialog] .import-drop'));"
+         "const data = new DataTransfer();"
+         "data.items.add(new File([" +
+         js_string(text) + "], " + js_string(name) +
+         "));"
+         "zone.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true,"
+         "  cancelable: true }));";
+}
+
+// Opens the dialog from the top bar, runs `fill`, which puts a source of `requests` requests into
+// it, waits for the preview's import button and presses it; true once the dialog has closed after
+// the import. `check`, a page script expression, must hold while the preview is shown.
+bool import_through_dialog(Desktop& app, const std::string& fill, int requests,
+                           std::string_view check = "true") {
+  const std::string count = std::to_string(requests);
   const json::Value done =
-      app.js(std::string(smoke::kPageUntil) +
-                 "const button = (pattern) => [...document.querySelectorAll('button')].find((b) =>"
-                 "  pattern.test(b.textContent));"
-                 "(await until(() => button(/^\\s*(Import|İçe aktar)\\s*$/))).click();"
-                 "const area = await until(() => document.querySelector('[role=dialog] textarea'));"
-                 "Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, "
-                 "'value').set.call(area, " +
-                 js_string(text) +
-                 ");"
-                 "area.dispatchEvent(new Event('input', { bubbles: true }));"
-                 "(await until(() => button(/^(Inspect content|İçeriği incele)$/))).click();"
-                 "(await until(() => button(/^1 (request to import|isteği aktar)$/))).click();"
+      app.js(std::string(smoke::kPageUntil) + std::string(kPageButton) +
+                 "(await until(() => button(/^\\s*(Import|İçe aktar)\\s*$/))).click();" + fill +
+                 "const confirm = await until(() => button(/^" + count + " (" +
+                 (requests == 1 ? "request" : "requests") +
+                 " to import|isteği aktar)$/));"
+                 "if (!confirm || !(" +
+                 std::string(check) +
+                 ")) return false;"
+                 "confirm.click();"
                  "return !!(await until(() => !document.querySelector('[role=dialog]')));",
-             milliseconds(20000));
+             milliseconds(30000));
   return done.is_bool() && done.as_bool();
 }
 
@@ -85,7 +130,7 @@ class ImportSmokeTest : public ::testing::Test {
 
 TEST_F(ImportSmokeTest, AnImportedCollectionKeepsItsSecretsInTheKeyringOnly) {
   auto app = Desktop::start(display_->name());
-  ASSERT_TRUE(import_through_dialog(*app, postman_collection()));
+  ASSERT_TRUE(import_through_dialog(*app, paste_into_dialog(postman_collection()), 1));
   json::Value collection(nullptr);
   ASSERT_TRUE(eventually([&] { return !(collection = imported_collection(app->home())).is_null(); },
                          milliseconds(5000)));
@@ -118,6 +163,34 @@ TEST_F(ImportSmokeTest, AnImportedCollectionKeepsItsSecretsInTheKeyringOnly) {
     EXPECT_EQ(text.find(kToken), std::string::npos) << name;
     EXPECT_EQ(text.find(kKey), std::string::npos) << name;
   }
+}
+
+// The number of requests of the imported collection and its name, once it is in the workspace file.
+std::pair<std::size_t, std::string> imported_requests(const Desktop& app) {
+  json::Value collection(nullptr);
+  const bool stored =
+      eventually([&] { return !(collection = imported_collection(app.home())).is_null(); },
+                 milliseconds(5000));
+  if (!stored) return {0, ""};
+  return {collection.as_object().find("requests")->as_array().size(), member(collection, "name")};
+}
+
+TEST_F(ImportSmokeTest, PastedYamlIsReadByTheImportWorker) {
+  auto app = Desktop::start(display_->name());
+  ASSERT_TRUE(import_through_dialog(*app, paste_into_dialog(yaml_description(3, 20)), 3));
+  EXPECT_EQ(imported_requests(*app), std::make_pair(std::size_t{3}, std::string("Yaml Shop")));
+}
+
+TEST_F(ImportSmokeTest, ADroppedYamlFileTooLongToShowIsReadFromTheFileByTheImportWorker) {
+  auto app = Desktop::start(display_->name());
+  const std::string yaml = yaml_description(400, 800);
+  ASSERT_GT(yaml.size(), 300000U);
+  // The preview comes with the file held in place of a text box.
+  constexpr std::string_view kFileHeld =
+      "!document.querySelector('[role=dialog] textarea') &&"
+      " !!document.querySelector('[role=dialog] .import-long-text')";
+  ASSERT_TRUE(import_through_dialog(*app, drop_into_dialog("shop.yaml", yaml), 400, kFileHeld));
+  EXPECT_EQ(imported_requests(*app), std::make_pair(std::size_t{400}, std::string("Yaml Shop")));
 }
 
 }  // namespace

@@ -53,15 +53,10 @@
 
 #include "json/value.h"
 #include "json/writer.h"
+#include "shell/gtk_probe_hooks.h"
 #include "shell/shell.h"
 
 namespace shell {
-
-void attach_probe(GtkWidget* window, GtkWidget* view, GtkWidget* menubar);
-std::optional<std::string> take_probe_open_answer();
-std::optional<std::string> take_probe_save_answer();
-void probe_update_settings(Settings& settings);
-
 namespace {
 
 constexpr const char* kReportChannel = "tolvaneProbe";

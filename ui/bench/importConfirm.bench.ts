@@ -30,7 +30,7 @@ async function confirmOnce(): Promise<number> {
   let uuid = 0;
   const result = preview();
   const model = new ImportDialogModel({
-    importer: () => result,
+    importer: async () => result,
     fetchDocument: async () => ({ text: "", filename: "" }),
     secure: (collection) =>
       secureCollection(collection, {
@@ -46,7 +46,7 @@ async function confirmOnce(): Promise<number> {
     imported: () => {},
   });
   model.editText("x");
-  model.inspect();
+  await model.inspect();
   const started = performance.now();
   await model.confirm();
   const elapsed = performance.now() - started;

@@ -2,29 +2,16 @@
 // workspace loaded: each key writes the request into the document and the frame draws again.
 import { describe, it } from "vitest";
 import { keystrokeToPaint } from "./keystroke";
-import { largeWorkspace } from "./largeWorkspace";
+import { openLargeWorkspace } from "./largeWorkspacePage";
 import { report } from "./report";
-import { open, useInterfaceSession } from "../e2e/session";
+import { useInterfaceSession } from "../e2e/session";
 
 useInterfaceSession();
 
-const workspaceText = JSON.stringify(largeWorkspace());
-
 describe("request URL field on a large workspace", () => {
   it("measures", async () => {
-    const { page } = await open({
-      desktop: true,
-      shell: { load_workspace: { replyFrom: "__benchWorkspace" } },
-      exposed: { __benchWorkspace: () => workspaceText },
-    });
+    const page = await openLargeWorkspace();
     const field = ".url-row .url-field";
-    await page.locator(field).waitFor();
-    // The save that follows the load, and the work after it, are done before the first key.
-    await page.waitForFunction(() =>
-      (
-        window as unknown as { __fakeShell: { timings: { name: string; end?: number }[] } }
-      ).__fakeShell.timings.some((timing) => timing.name === "save_workspace" && timing.end),
-    );
     await page.evaluate(() => new Promise((done) => requestIdleCallback(done)));
     await page.locator(field).focus();
     await page.keyboard.press("End");

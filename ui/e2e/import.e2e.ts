@@ -1,10 +1,12 @@
 // The import dialog in Chromium with a fake desktop shell whose credential store is a map: the
 // ways in (Ctrl+I, the top bar, the sidebar card), the text, file and address sources, the preview,
 // and the confirm step that moves secrets to the store and asks the native check before the
-// collection joins the workspace.
+// collection joins the workspace; and YAML read by the import's worker, in the window and in the
+// Browser preview, under the content security policy.
 import { readFileSync } from "node:fs";
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
+import { stringify } from "yaml";
 import {
   behave,
   lastSaved,
@@ -190,6 +192,57 @@ describe("the import dialog", () => {
       new Set(["pet", "store", "user"]),
     );
     expect(imported.variables.map((row) => row.key)).toContain("base_url");
+  });
+});
+
+describe("YAML read by the import's worker", () => {
+  // Another tool's description written out as YAML, with a description long enough that the file
+  // is held instead of shown.
+  const description = JSON.parse(
+    recorded("@readme/oas-examples/3.0/json/petstore.json").buffer.toString(),
+  );
+  const longYaml = stringify({
+    ...description,
+    info: { ...description.info, description: "d".repeat(300_000) },
+  });
+  const shortYaml = stringify({ ...description, paths: { "/pet": description.paths["/pet"] } });
+  const savedCollections = (page: Page, desktop: boolean) =>
+    desktop
+      ? lastSaved(page).then((saved) => saved?.collections.length)
+      : page.evaluate(
+          () => JSON.parse(localStorage.getItem("zintu-preview") ?? "null")?.collections.length,
+        );
+
+  it.each([
+    ["in the window", true],
+    ["in the Browser preview", false],
+  ])("imports a file too long to show, and pasted text after it, %s", async (_, desktop) => {
+    const { page, problems } = await open({ desktop });
+    if (desktop) await expect.poll(async () => (await lastSaved(page)) !== undefined).toBe(true);
+    await page.keyboard.press("Control+i");
+    const dialog = page.getByRole("dialog", { name: "Import" });
+    await dialog.locator('input[type="file"]').setInputFiles({
+      name: "petstore.yaml",
+      mimeType: "application/yaml",
+      buffer: Buffer.from(longYaml),
+    });
+    await expect
+      .poll(() => dialog.locator(".import-preview").innerText())
+      .toContain("20 requests · OpenAPI");
+    expect(await dialog.getByRole("group", { name: "Content to import" }).innerText()).toContain(
+      "This text is too long to show here",
+    );
+    expect(await dialog.locator("textarea").count()).toBe(0);
+    await dialog.getByRole("button", { name: "20 requests to import" }).click();
+    await expect.poll(() => savedCollections(page, desktop)).toBe(2);
+
+    await page.keyboard.press("Control+i");
+    await dialog.getByLabel("Content to import").fill(shortYaml);
+    await dialog.getByRole("button", { name: "Inspect content" }).click();
+    await dialog.getByRole("button", { name: "2 requests to import" }).click();
+    await expect.poll(() => savedCollections(page, desktop)).toBe(3);
+    expect(await problems.violations()).toEqual([]);
+    expect(problems.pageErrors).toEqual([]);
   });
 });
 

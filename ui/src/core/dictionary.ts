@@ -1593,6 +1593,12 @@ const entries: readonly Entry[] = [
     "Bu sistemde kurulu bir anahtarlık yok. Gizli değerleri saklamak için bir anahtarlık oluşturun.",
     "No keyring is set up on this system. Create one to store secret values.",
   ],
+  ["İçe aktarma tamamlanamadı.", "The import could not be completed."],
+  [
+    "Bu metin burada gösterilemeyecek kadar uzun; içe aktarma metnin tamamını okur.",
+    "This text is too long to show here; the import reads all of it.",
+  ],
+  ["Metni temizle", "Clear text"],
 ];
 
 export const englishTable: ReadonlyMap<string, string> = new Map(

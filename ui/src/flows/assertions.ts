@@ -3,7 +3,8 @@
 import type { ResponseOutput } from "../core/commands";
 import type { Assertion } from "../core/flowRecords";
 import { translate } from "../core/i18n";
-import { type JsonNode, parseJsonTree, responseJsonLimits } from "../request/jsonTree";
+import { type JsonNode, parseJsonTree } from "../request/jsonTree";
+import { responseJsonTree } from "../request/responseTree";
 import { compareDecimals } from "./decimals";
 import { type ExpectationVariable, interpolateExpectation } from "./expectation";
 import { assertionTargetLabels } from "./flowModel";
@@ -17,28 +18,9 @@ export interface TestResult {
   message: string;
 }
 
-// The response body's JSON, parsed at most once per evaluation: a failed parse is kept as well,
-// so that many json tests on a body that is not JSON do not each read it again.
-type ParsedBody = { tree: JsonNode } | { error: unknown };
-
 interface Subject {
   response: ResponseOutput;
   body: string;
-  parsed?: ParsedBody;
-}
-
-function bodyTree(subject: Subject): JsonNode {
-  subject.parsed ??= parseBody(subject.body);
-  if ("error" in subject.parsed) throw subject.parsed.error;
-  return subject.parsed.tree;
-}
-
-function parseBody(body: string): ParsedBody {
-  try {
-    return { tree: parseJsonTree(body, responseJsonLimits) };
-  } catch (error) {
-    return { error };
-  }
 }
 
 function fail(message: string): never {
@@ -140,7 +122,7 @@ function holds(assertion: Assertion, subject: Subject): boolean {
     case "duration":
       return durationHolds(assertion, response.elapsedMs as number);
     case "json":
-      return jsonHolds(assertion, bodyTree(subject));
+      return jsonHolds(assertion, responseJsonTree(response));
     default:
       return textHolds(assertion, subject);
   }

@@ -2,7 +2,8 @@
 // named by a JSON Pointer (RFC 6901). Failures are message keys, translated where they are shown,
 // never exceptions.
 import type { ResponseOutput } from "../core/commands";
-import { parseJsonTree, responseJsonLimits, type JsonNode } from "./jsonTree";
+import type { JsonNode } from "./jsonTree";
+import { responseJsonTree } from "./responseTree";
 
 export type Reading<T> = { ok: true; value: T } | { ok: false; message: string };
 
@@ -15,8 +16,7 @@ export function bindingSource(response: ResponseOutput): Reading<JsonNode> {
   }
   if (response.truncated === true) return failed("Kesilmiş yanıttan değişken atanmaz.");
   try {
-    const body = typeof response.body === "string" ? response.body : "";
-    return { ok: true, value: parseJsonTree(body, responseJsonLimits) };
+    return { ok: true, value: responseJsonTree(response) };
   } catch {
     return failed("Değişken atama yalnızca geçerli JSON yanıtlarında kullanılabilir.");
   }

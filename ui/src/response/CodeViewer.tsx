@@ -136,9 +136,14 @@ export function CodeViewer({ text, search = "" }: CodeViewerProps) {
   const [scrollLeft, setScrollLeft] = useState(0);
   const [copyFailed, setCopyFailed] = useState(false);
   const menu = useContextMenu();
+  // Whether the rows are scrolled away from the top. Writing the scroll position lays the whole
+  // document out at once, so a viewer whose text changes often (a running flow's step) writes it
+  // only when there is something to undo.
+  const scrolledDown = useRef(false);
 
   useLayoutEffect(() => {
-    if (scroller.current) scroller.current.scrollTop = 0;
+    if (scroller.current && scrolledDown.current) scroller.current.scrollTop = 0;
+    scrolledDown.current = false;
     setScrollTop(0);
     setScrollLeft(0);
   }, [text, deferredSearch]);
@@ -152,6 +157,7 @@ export function CodeViewer({ text, search = "" }: CodeViewerProps) {
   const onScroll = () => {
     const top = scroller.current?.scrollTop ?? 0;
     const left = scroller.current?.scrollLeft ?? 0;
+    scrolledDown.current = top !== 0;
     const next = visibleRows(top, viewport.height, kept.length);
     // The new rows are built within the scroll event, not a task later, so they are laid out
     // before the next paint.

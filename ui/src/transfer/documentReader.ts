@@ -1,9 +1,10 @@
 // Reads an import text as YAML 1.2 with the core schema, which also covers JSON: one document at
-// most, unique keys in every mapping, and a bounded alias expansion. Text that is plain JSON takes
-// a faster path with the same result, so a large exported file does not go through the YAML
-// parser's document model.
+// most, unique keys in every mapping, and a bounded alias expansion. Text that is plain JSON, and
+// plain block YAML as tools write it, take faster paths with the same result, so a large file
+// does not go through the YAML parser's document model.
 import { parseAllDocuments } from "yaml";
 import { translate } from "../core/i18n";
+import { readPlainYaml } from "./plainYaml";
 
 const maxAliasCount = 50;
 const byteOrderMark = "\uFEFF";
@@ -103,7 +104,7 @@ function readYaml(text: string): unknown {
 export function readDocument(text: string): unknown {
   const body = text.startsWith(byteOrderMark) ? text.slice(1) : text;
   const json = parseJson(body);
-  if (!json.ok) return readYaml(body);
+  if (!json.ok) return readPlainYaml(body)?.value ?? readYaml(body);
   if (hasRepeatedKey(body)) unreadable();
   return json.value;
 }

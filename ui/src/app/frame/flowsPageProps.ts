@@ -1,10 +1,12 @@
 // What the root hands the Flows page: the workspace's flows and their writer, the run gate, the
-// runner, the result side, the export for the command line and the tree's request drags.
+// runner (its changes paced for drawing), the result side, the export for the command line and
+// the tree's request drags.
 import { getSecret, saveTextFile } from "../../core/commands";
 import { isDesktop } from "../../core/shell";
 import type { Workspace } from "../../core/workspace";
 import type { FlowResultSide, FlowsPageProps, RequestDragSlot } from "../../flows/page/pageProps";
 import { FlowRunner } from "../../flows/run/flowRunner";
+import { pacedChanges } from "../../flows/run/pacedChanges";
 import { saveFlowForCli } from "../../transfer/export/exportActions";
 import type { FlowRuns } from "./useFlowRuns";
 import type { FlowFocus } from "./paletteChoice";
@@ -30,7 +32,8 @@ export function flowsPageProps(s: FlowsPageSources): FlowsPageProps {
     workspace: s.workspace,
     onChange: (flows) => s.edit((current) => ({ ...current, flows })),
     createExecution: s.runs.gate.createExecution,
-    createRunner: (flow, dependencies) => new FlowRunner(flow, dependencies),
+    createRunner: (flow, dependencies) =>
+      new FlowRunner(flow, { ...dependencies, onChange: pacedChanges(dependencies.onChange) }),
     onActivity: s.runs.reportActivity,
     onExportForCli: (flow) =>
       saveFlowForCli(s.workspace, flow, {

@@ -1,6 +1,6 @@
 // The root's import dialog: the model with the window's effects, the dialog's parts for the modal
 // host, and the sidebar's import card while it has not been dismissed.
-import { useRef } from "react";
+import { useRef, useState } from "react";
 import { fetchImportDocument, setSecret, validateWorkspace } from "../../core/commands";
 import { isDesktop } from "../../core/shell";
 import { newId, type Workspace } from "../../core/workspace";
@@ -8,7 +8,8 @@ import { ImportBody, ImportFooter, ImportHeading } from "../../transfer/dialog/I
 import { ImportHint } from "../../transfer/dialog/ImportHint";
 import { secureCollection } from "../../transfer/dialog/secureCollection";
 import { useImportDialog } from "../../transfer/dialog/useImportDialog";
-import { workspaceImporter } from "../../transfer/workspaceImporter";
+import { createBackgroundImporter } from "../../transfer/importJobs";
+import { startImportWorker } from "../../transfer/importWorkerStart";
 import type { ModalParts } from "./ModalHost";
 import type { ShowToast } from "../../components/toast/useToast";
 
@@ -24,8 +25,9 @@ export function useImportWiring(wiring: ImportWiring) {
   // The model lives as long as the window; it reaches the root's latest callbacks through this.
   const latest = useRef(wiring);
   latest.current = wiring;
-  const [model, state] = useImportDialog({
-    importer: workspaceImporter,
+  const [importer] = useState(() => createBackgroundImporter(startImportWorker));
+  const model = useImportDialog({
+    importer,
     fetchDocument: fetchImportDocument,
     secure: (collection) =>
       secureCollection(collection, { desktop: isDesktop(), setSecret, uuid: newId }),
@@ -40,8 +42,8 @@ export function useImportWiring(wiring: ImportWiring) {
   });
   const parts: ModalParts = {
     heading: <ImportHeading />,
-    body: <ImportBody model={model} state={state} />,
-    footer: <ImportFooter model={model} state={state} />,
+    body: <ImportBody model={model} />,
+    footer: <ImportFooter model={model} />,
   };
   const hint = (shown: boolean, open: () => void, dismiss: () => void) =>
     shown && <ImportHint onOpen={open} onDismiss={dismiss} />;

@@ -24,8 +24,12 @@ export interface ContextMenuBinding {
   "aria-haspopup": "menu";
 }
 
+// A menu's items, or what builds them when the menu opens (for an element drawn often whose
+// menu is seldom opened).
+export type MenuItems = readonly MenuItem[] | (() => readonly MenuItem[]);
+
 export interface ContextMenuControl {
-  bind: (title: string, items: readonly MenuItem[]) => ContextMenuBinding;
+  bind: (title: string, items: MenuItems) => ContextMenuBinding;
   open: (x: number, y: number, title: string, items: readonly MenuItem[]) => void;
   close: () => void;
   // The open menu, to be rendered by the caller; null while none is open.
@@ -49,20 +53,20 @@ export function useContextMenu(): ContextMenuControl {
   }, []);
   const close = useCallback(() => setState(null), []);
 
-  const bind = (title: string, items: readonly MenuItem[]): ContextMenuBinding => ({
+  const bind = (title: string, items: MenuItems): ContextMenuBinding => ({
     onContextMenu: (event) => {
       if (event.defaultPrevented || isTextTarget(event.target)) return;
       event.preventDefault();
       event.stopPropagation();
       event.currentTarget.focus({ preventScroll: true });
-      open(event.clientX, event.clientY, title, items);
+      open(event.clientX, event.clientY, title, typeof items === "function" ? items() : items);
     },
     onKeyDown: (event) => {
       if (isTextTarget(event.target) || !isMenuKey(event)) return;
       event.preventDefault();
       event.stopPropagation();
       const box = event.currentTarget.getBoundingClientRect();
-      open(box.left + 10, box.bottom, title, items);
+      open(box.left + 10, box.bottom, title, typeof items === "function" ? items() : items);
     },
     "aria-haspopup": "menu",
   });

@@ -1,18 +1,18 @@
 // The flow board: the steps in run order between the start and end terminals, with the drop
 // indicator of a request dragged from the tree and the grips that reorder steps.
 import { Plus } from "lucide-react";
-import type { RefObject } from "react";
+import { useEffect, useRef, type RefObject } from "react";
 import type { MenuItem } from "../../components/menus/actionIcons";
-import type { ContextMenuControl } from "../../components/menus/useContextMenu";
+import type { ContextMenuBinding, ContextMenuControl } from "../../components/menus/useContextMenu";
 import type { Flow, FlowStep } from "../../core/flowRecords";
 import { translate } from "../../core/i18n";
 import type { Collection } from "../../core/workspace";
-import { useDragReorder } from "../../request/jsonEditor/useDragReorder";
-import type { StepStatus } from "../runState";
+import { useDragReorder, type DragReorder } from "../../request/jsonEditor/useDragReorder";
+import type { StepResult, StepStatus } from "../runState";
 import { maxSteps } from "./flowListEdits";
 import type { ShownRun } from "./pageProps";
 import type { StepPlace } from "./stepEdits";
-import { StepNode } from "./StepNode";
+import { StepNode, type StepNodeProps } from "./StepNode";
 import { requestOf, stepTitle } from "./stepView";
 
 export interface FlowBoardProps {
@@ -34,6 +34,64 @@ export interface FlowBoardProps {
   onAddStep(): void;
 }
 
+interface StepHandlers {
+  title: string;
+  menu: ContextMenuBinding;
+  onSelect(): void;
+  onToggle(change: "enabled" | "breakpoint"): void;
+  onMove(direction: "up" | "down"): void;
+  grip: StepNodeProps["grip"];
+}
+
+// Each step node's handlers, the same from one drawing to the next (so a node whose step and
+// result did not change is not drawn again), acting on the board's latest props.
+function useStepHandlers(
+  props: FlowBoardProps,
+  reorder: DragReorder,
+  results: ReadonlyMap<string, StepResult>,
+) {
+  const latest = useRef({ props, reorder, results });
+  latest.current = { props, reorder, results };
+  const made = useRef(new Map<string, StepHandlers>());
+  const kept = new Map<string, StepHandlers>();
+  const handlersOf = (step: FlowStep, title: string): StepHandlers => {
+    const previous = made.current.get(step.id);
+    if (previous?.title === title) {
+      kept.set(step.id, previous);
+      return previous;
+    }
+    const id = step.id;
+    const now = () => {
+      const { steps } = latest.current.props.flow;
+      const index = steps.findIndex((candidate) => candidate.id === id);
+      return { step: steps[index], index };
+    };
+    const handlers: StepHandlers = {
+      title,
+      menu: latest.current.props.menu.bind(title, () => {
+        const { step: current, index } = now();
+        return latest.current.props.stepMenu(current, index);
+      }),
+      onSelect: () => latest.current.props.onSelect(now().step, latest.current.results.has(id)),
+      onToggle: (change) => latest.current.props.onToggle(now().step, change),
+      onMove: (direction) => latest.current.props.onMove(now().step, direction),
+      grip: {
+        onPointerDown: (event) => latest.current.reorder.down(event, id, []),
+        onPointerMove: (event) => latest.current.reorder.move(event),
+        onPointerUp: (event) => latest.current.reorder.up(event),
+        onPointerCancel: (event) => latest.current.reorder.cancel(event),
+      },
+    };
+    kept.set(step.id, handlers);
+    return handlers;
+  };
+  // Handlers of steps gone from the flow are let go once the board is drawn.
+  useEffect(() => {
+    made.current = kept;
+  });
+  return handlersOf;
+}
+
 export function FlowBoard(props: FlowBoardProps) {
   const { flow, run, running, indicator } = props;
   const reorder = useDragReorder(
@@ -46,13 +104,8 @@ export function FlowBoard(props: FlowBoardProps) {
     reorder.tableRef.current = element;
   };
   const results = new Map(run?.state.results.map((result) => [result.stepId, result]));
+  const handlersOf = useStepHandlers(props, reorder, results);
   const pausedIndex = run?.state.phase === "paused" ? run.state.index : -1;
-  const grip = (step: FlowStep) => ({
-    onPointerDown: (event: React.PointerEvent<HTMLElement>) => reorder.down(event, step.id, []),
-    onPointerMove: reorder.move,
-    onPointerUp: reorder.up,
-    onPointerCancel: reorder.cancel,
-  });
   const dropEdgeOf = (step: FlowStep) => {
     if (reorder.target?.entryId === step.id) return reorder.target.edge;
     return indicator?.stepId === step.id ? indicator.edge : null;
@@ -64,6 +117,10 @@ export function FlowBoard(props: FlowBoardProps) {
         {flow.steps.map((step, index) => {
           const request = requestOf(props.collections, step);
           const result = results.get(step.id);
+          const { menu, onSelect, onToggle, onMove, grip } = handlersOf(
+            step,
+            stepTitle(step, request),
+          );
           return (
             <StepNode
               key={step.id}
@@ -77,11 +134,11 @@ export function FlowBoard(props: FlowBoardProps) {
               dropEdge={dropEdgeOf(step)}
               dragging={reorder.draggingId === step.id}
               running={running}
-              menu={props.menu.bind(stepTitle(step, request), props.stepMenu(step, index))}
-              onSelect={() => props.onSelect(step, result !== undefined)}
-              onToggle={(change) => props.onToggle(step, change)}
-              onMove={(direction) => props.onMove(step, direction)}
-              grip={grip(step)}
+              menu={menu}
+              onSelect={onSelect}
+              onToggle={onToggle}
+              onMove={onMove}
+              grip={grip}
             />
           );
         })}

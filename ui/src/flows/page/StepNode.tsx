@@ -1,7 +1,7 @@
 // One step on the flow board: grip, enabled check box, position, breakpoint toggle, method, title,
 // its detail line and, once the shown run has reached it, its result. The grip is a glyph rather
 // than an icon drawing: a board of a hundred steps renders hundreds of elements fewer.
-import type { KeyboardEvent, PointerEvent } from "react";
+import { memo, type KeyboardEvent, type PointerEvent } from "react";
 import type { ContextMenuBinding } from "../../components/menus/useContextMenu";
 import type { FlowStep } from "../../core/flowRecords";
 import { translate } from "../../core/i18n";
@@ -44,7 +44,7 @@ function nodeClass(props: StepNodeProps): string {
   return names.join(" ");
 }
 
-export function StepNode(props: StepNodeProps) {
+function StepNodeView(props: StepNodeProps) {
   const { step, index, request, result, running } = props;
   const position = index + 1;
   const onGripKey = (event: KeyboardEvent<HTMLElement>) => {
@@ -117,3 +117,23 @@ export function StepNode(props: StepNodeProps) {
     </li>
   );
 }
+
+// What the node shows of its result.
+const shownResult = (result: StepResult | undefined) => {
+  const response = result?.response as { status?: unknown; elapsedMs?: unknown } | undefined;
+  return (
+    result &&
+    `${result.status}\u0000${String(response?.status)}\u0000${String(response?.elapsedMs)}`
+  );
+};
+
+// A run reports every change with fresh copies of all results: a node is drawn again only when
+// what it shows changed. Its handlers are given the same from one drawing to the next.
+function sameNode(before: StepNodeProps, after: StepNodeProps): boolean {
+  for (const key of Object.keys(after) as (keyof StepNodeProps)[]) {
+    if (key !== "result" && before[key] !== after[key]) return false;
+  }
+  return shownResult(before.result) === shownResult(after.result);
+}
+
+export const StepNode = memo(StepNodeView, sameNode);

@@ -75,13 +75,19 @@ export function useFlowsPage(props: FlowsPageProps) {
     setFocusTurn((turn) => turn + 1);
   });
 
-  // While a run goes on, the selection follows the step it runs.
+  // While a run goes on, the selection follows the step it runs. It moves while the page renders
+  // rather than after, so a step's change is drawn once.
   const runIndex = running ? runs.run?.state.index : undefined;
   const runFlowSteps = runs.run?.flow.steps;
-  useEffect(() => {
+  const [followedAt, setFollowedAt] = useState<{
+    runIndex?: number;
+    runFlowSteps?: readonly Flow["steps"][number][];
+  }>({});
+  if (followedAt.runIndex !== runIndex || followedAt.runFlowSteps !== runFlowSteps) {
+    setFollowedAt({ runIndex, runFlowSteps });
     const followed = runIndex === undefined ? undefined : runFlowSteps?.[runIndex];
     if (followed) setStepId(followed.id);
-  }, [runIndex, runFlowSteps]);
+  }
 
   const startFlow = (target: Flow, paused: boolean) => {
     if (!props.desktop) return;

@@ -4,8 +4,9 @@ import { FileUp, Link } from "lucide-react";
 import type { ReactNode } from "react";
 import "../../styles/import.css";
 import { translate, translateCount } from "../../core/i18n";
-import type { ImportDialogModel, ImportDialogState } from "./importDialogModel";
+import { hasContent, type ImportDialogModel, type ImportDialogState } from "./importDialogModel";
 import { Downloading, ImportFilePanel, ImportUrlPanel } from "./ImportPanels";
+import { useImportState } from "./useImportDialog";
 
 interface Props {
   model: ImportDialogModel;
@@ -74,7 +75,8 @@ function Preview({ preview }: { preview: NonNullable<ImportDialogState["preview"
   );
 }
 
-export function ImportBody({ model, state }: Props) {
+export function ImportBody({ model }: { model: ImportDialogModel }) {
+  const state = useImportState(model);
   return (
     <div className="modal-body import-dialog">
       <SourceTabs model={model} state={state} />
@@ -129,19 +131,20 @@ function FooterButton({ model, state }: Props) {
     <button
       type="button"
       className="send"
-      disabled={state.busy || state.text.trim() === ""}
-      onClick={() => model.inspect()}
+      disabled={state.busy || !hasContent(state)}
+      onClick={() => void model.inspect()}
     >
       {state.busy ? <Downloading /> : translate("İçeriği incele")}
     </button>
   );
 }
 
-export function ImportFooter(props: Props) {
+export function ImportFooter({ model }: { model: ImportDialogModel }) {
+  const state = useImportState(model);
   return (
     <div className="modal-footer">
       <span className="hint">{translate("Hiçbir dosya sunucuya yüklenmez.")}</span>
-      <FooterButton {...props} />
+      <FooterButton model={model} state={state} />
     </div>
   );
 }

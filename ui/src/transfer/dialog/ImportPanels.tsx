@@ -1,9 +1,10 @@
 // The two sources of the import dialog: a file (chosen or dropped) or pasted text, and a web
 // address to download from.
 import { LoaderCircle, Upload } from "lucide-react";
-import { useRef, useState } from "react";
+import { useLayoutEffect, useRef, useState } from "react";
 import { translate } from "../../core/i18n";
-import type { ImportDialogModel, ImportDialogState } from "./importDialogModel";
+import { chosenFile } from "./chosenFile";
+import { isTextShown, type ImportDialogModel, type ImportDialogState } from "./importDialogModel";
 
 interface Props {
   model: ImportDialogModel;
@@ -35,7 +36,7 @@ export function ImportFilePanel({ model, state }: Props) {
           const file = event.currentTarget.files?.[0];
           // Reset, so choosing the same file again loads it again.
           event.currentTarget.value = "";
-          if (file) void model.loadFile(file);
+          if (file) void model.loadFile(chosenFile(file));
         }}
       />
       <button
@@ -51,7 +52,7 @@ export function ImportFilePanel({ model, state }: Props) {
           event.preventDefault();
           setOver(false);
           const file = event.dataTransfer.files[0];
-          if (file) void model.loadFile(file);
+          if (file) void model.loadFile(chosenFile(file));
         }}
       >
         {state.busy ? (
@@ -65,13 +66,48 @@ export function ImportFilePanel({ model, state }: Props) {
       <div className="import-divider">
         <span>{translate("veya metin yapıştır")}</span>
       </div>
-      <textarea
-        aria-label={translate("İçe aktarılacak içerik")}
-        spellCheck={false}
-        placeholder={translate(textPlaceholder)}
-        value={state.text}
-        onChange={(event) => model.editText(event.currentTarget.value)}
-      />
+      {isTextShown(state) ? (
+        <TextBox model={model} text={state.text} />
+      ) : (
+        <LongText model={model} />
+      )}
+    </div>
+  );
+}
+
+// The text box keeps what is typed until the model takes it: a key draws nothing else. A text
+// the model gets elsewhere (a file, a download, a successful import) is written into the box.
+function TextBox({ model, text }: { model: ImportDialogModel; text: string }) {
+  const box = useRef<HTMLTextAreaElement>(null);
+  const [initial] = useState(text);
+  useLayoutEffect(() => {
+    if (box.current && box.current.value !== text) box.current.value = text;
+  }, [text]);
+  return (
+    <textarea
+      ref={box}
+      aria-label={translate("İçe aktarılacak içerik")}
+      spellCheck={false}
+      placeholder={translate(textPlaceholder)}
+      defaultValue={initial}
+      onChange={(event) => model.typeText(event.currentTarget.value)}
+    />
+  );
+}
+
+// In place of the text box for a loaded text too long to show: a note, and a way back to an
+// empty box.
+function LongText({ model }: { model: ImportDialogModel }) {
+  return (
+    <div className="import-long-text" role="group" aria-label={translate("İçe aktarılacak içerik")}>
+      <span className="hint">
+        {translate(
+          "Bu metin burada gösterilemeyecek kadar uzun; içe aktarma metnin tamamını okur.",
+        )}
+      </span>
+      <button type="button" className="secondary small" onClick={() => model.editText("")}>
+        {translate("Metni temizle")}
+      </button>
     </div>
   );
 }

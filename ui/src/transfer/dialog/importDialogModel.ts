@@ -1,10 +1,11 @@
 // The import dialog's state and what its controls do to it, kept apart from the view so the
 // dialog keeps its texts while closed and every reply can be tested without a window. Only the
-// latest download or file read counts: each one raises a counter, and so does closing.
+// latest download, file read or inspection counts: each one raises a counter, and so do closing
+// and editing the text.
 import { translate } from "../../core/i18n";
 import type { Collection, Workspace } from "../../core/workspace";
 import type { ImportResult } from "../importCollection";
-import type { Importer } from "../importer";
+import type { BackgroundImporter, ImportInput } from "../importJobs";
 
 export type ImportSource = "file" | "url";
 
@@ -16,6 +17,9 @@ export interface ImportDialogState {
   preview: ImportResult | null;
   error: string;
   busy: boolean;
+  // A chosen file too long to show, held in place of its text: only the importer reads it, in
+  // its worker, so the window never decodes megabytes.
+  longFile: Blob | null;
 }
 
 // What the dialog reads from a chosen or dropped file.
@@ -23,10 +27,13 @@ export interface ChosenFile {
   name: string;
   size: number;
   text(): Promise<string>;
+  // The file itself, which the importer reads instead of the text when it is given.
+  source?: Blob;
 }
 
 export interface ImportDialogEffects {
-  importer: Importer;
+  // Reads and converts off the window's thread, so a large file never holds the window.
+  importer: BackgroundImporter;
   fetchDocument(url: string): Promise<{ text: string; filename: string }>;
   secure(collection: Collection): Promise<Collection>;
   // The native workspace check on the desktop; settles at once in the Browser preview.
@@ -38,6 +45,20 @@ export interface ImportDialogEffects {
 }
 
 export const maxImportFileBytes = 20_000_000;
+// A loaded text longer than this stays out of the text box: a browser lays out every line of a
+// text box at once, which for a description of some megabytes holds the window for seconds. A
+// chosen file of more bytes is not read into the dialog at all.
+export const shownTextLimit = 262_144;
+
+// Whether the text box shows the text: typed or pasted text always, a loaded one up to the limit.
+export const isTextShown = (state: ImportDialogState): boolean =>
+  state.longFile === null && (state.fileName === "" || state.text.length <= shownTextLimit);
+
+const isBlank = (text: string) => text.trim() === "";
+
+// Whether there is something to inspect.
+export const hasContent = (state: ImportDialogState): boolean =>
+  state.longFile !== null || !isBlank(state.text);
 
 export const initialImportState: ImportDialogState = {
   tab: "file",
@@ -47,6 +68,7 @@ export const initialImportState: ImportDialogState = {
   preview: null,
   error: "",
   busy: false,
+  longFile: null,
 };
 
 const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
@@ -59,10 +81,16 @@ function withCollection(current: Workspace, collection: Collection): Workspace {
   };
 }
 
+// Milliseconds without a key after which the model takes the typed text.
+export const typingPauseMs = 300;
+
 export class ImportDialogModel {
   private state: ImportDialogState = initialImportState;
   private readonly listeners = new Set<() => void>();
   private counter = 0;
+  // The text typed since the model last took it; the text box holds it meanwhile.
+  private typed: string | null = null;
+  private typingTimer: ReturnType<typeof setTimeout> | undefined;
 
   constructor(private readonly effects: ImportDialogEffects) {}
 
@@ -76,12 +104,36 @@ export class ImportDialogModel {
   };
 
   selectTab(tab: ImportSource): void {
+    this.takeTyped();
     if (this.state.busy) return;
     this.change({ tab, preview: null, error: "" });
   }
 
+  // A key typed in the text box. Nothing is drawn again for it: the model takes the text when
+  // typing pauses or before anything reads it, and at once only when the key changes what the
+  // dialog shows (a file name, preview, error or read under way to clear, or the text becoming
+  // blank or no longer blank).
+  typeText(text: string): void {
+    const { fileName, preview, error, busy, longFile } = this.state;
+    const before = this.typed ?? this.state.text;
+    const shown = fileName !== "" || preview !== null || error !== "" || busy || longFile !== null;
+    this.typed = text;
+    clearTimeout(this.typingTimer);
+    if (shown || isBlank(text) !== isBlank(before)) this.takeTyped();
+    else this.typingTimer = setTimeout(() => this.takeTyped(), typingPauseMs);
+  }
+
+  private takeTyped(): void {
+    clearTimeout(this.typingTimer);
+    const text = this.typed;
+    this.typed = null;
+    if (text !== null) this.editText(text);
+  }
+
+  // A file read or an inspection still under way was for the text before the edit.
   editText(text: string): void {
-    this.change({ text, fileName: "", preview: null, error: "" });
+    this.counter += 1;
+    this.change({ text, fileName: "", preview: null, error: "", busy: false, longFile: null });
   }
 
   editAddress(address: string): void {
@@ -90,11 +142,13 @@ export class ImportDialogModel {
 
   // A late reply of a download or read started before closing is dropped.
   close(): void {
+    this.takeTyped();
     this.counter += 1;
     this.change({ busy: false });
   }
 
   async loadFile(file: ChosenFile): Promise<void> {
+    this.takeTyped();
     this.change({ preview: null, error: "", fileName: file.name });
     if (file.size > maxImportFileBytes) {
       this.change({ error: translate("Dosya 20 MB sınırını aşıyor.") });
@@ -103,10 +157,11 @@ export class ImportDialogModel {
     const turn = ++this.counter;
     this.change({ busy: true });
     try {
-      const text = await file.text();
+      const longFile = file.source !== undefined && file.size > shownTextLimit ? file.source : null;
+      const text = longFile ? "" : await file.text();
       if (turn !== this.counter) return;
-      this.change({ text });
-      this.preview(text, file.name);
+      this.change({ text, longFile });
+      await this.preview(turn, file.source ?? text, file.name);
     } catch (error) {
       if (turn === this.counter) this.change({ error: messageOf(error) });
     } finally {
@@ -114,9 +169,17 @@ export class ImportDialogModel {
     }
   }
 
-  inspect(): void {
-    if (this.state.busy || this.state.text.trim() === "") return;
-    this.preview(this.state.text, this.state.fileName);
+  async inspect(): Promise<void> {
+    this.takeTyped();
+    if (this.state.busy || !hasContent(this.state)) return;
+    const turn = ++this.counter;
+    this.change({ busy: true });
+    try {
+      const { longFile, text, fileName } = this.state;
+      await this.preview(turn, longFile ?? text, fileName);
+    } finally {
+      if (turn === this.counter) this.change({ busy: false });
+    }
   }
 
   async download(): Promise<void> {
@@ -126,8 +189,9 @@ export class ImportDialogModel {
     try {
       const document = await this.effects.fetchDocument(this.state.address);
       if (turn !== this.counter) return;
-      const preview = this.effects.importer(document.text, document.filename);
-      this.change({ text: document.text, fileName: document.filename, preview });
+      const preview = await this.effects.importer(document.text, document.filename);
+      if (turn !== this.counter) return;
+      this.change({ text: document.text, fileName: document.filename, preview, longFile: null });
     } catch (error) {
       if (turn === this.counter) this.change({ error: messageOf(error) });
     } finally {
@@ -146,7 +210,7 @@ export class ImportDialogModel {
       await this.effects.validate(withCollection(this.effects.getWorkspace(), collection));
       this.effects.setWorkspace((current) => withCollection(current, collection));
       this.effects.imported(collection.requests.length);
-      this.change({ preview: null, text: "", fileName: "" });
+      this.change({ preview: null, text: "", fileName: "", longFile: null });
     } catch (error) {
       this.change({ error: translate("Koleksiyon eklenmedi: {0}", [messageOf(error)]) });
     } finally {
@@ -154,11 +218,13 @@ export class ImportDialogModel {
     }
   }
 
-  private preview(text: string, fileName: string): void {
+  // The importer's result or message, unless another turn began meanwhile.
+  private async preview(turn: number, source: ImportInput, fileName: string): Promise<void> {
     try {
-      this.change({ preview: this.effects.importer(text, fileName), error: "" });
+      const preview = await this.effects.importer(source, fileName);
+      if (turn === this.counter) this.change({ preview, error: "" });
     } catch (error) {
-      this.change({ preview: null, error: messageOf(error) });
+      if (turn === this.counter) this.change({ preview: null, error: messageOf(error) });
     }
   }
 

@@ -1,5 +1,6 @@
 // The window's one import dialog model, kept for the application's life so the dialog shows its
-// previous text, address and preview when it opens again.
+// previous text, address and preview when it opens again. Only the dialog's own parts follow its
+// state, so typing in the dialog draws the dialog alone, not the window around it.
 import { useState, useSyncExternalStore } from "react";
 import {
   ImportDialogModel,
@@ -7,10 +8,11 @@ import {
   type ImportDialogState,
 } from "./importDialogModel";
 
-export function useImportDialog(
-  effects: ImportDialogEffects,
-): [ImportDialogModel, ImportDialogState] {
+export function useImportDialog(effects: ImportDialogEffects): ImportDialogModel {
   const [model] = useState(() => new ImportDialogModel(effects));
-  const state = useSyncExternalStore(model.subscribe, model.getState, model.getState);
-  return [model, state];
+  return model;
+}
+
+export function useImportState(model: ImportDialogModel): ImportDialogState {
+  return useSyncExternalStore(model.subscribe, model.getState, model.getState);
 }

@@ -1,0 +1,23 @@
+#include "shell/data_folders.h"
+
+#include <glib.h>
+#include <glib/gstdio.h>
+
+namespace shell {
+
+std::filesystem::path data_folder(std::string_view identifier) {
+  return std::filesystem::path(g_get_user_data_dir()) / identifier;
+}
+
+std::filesystem::path cache_folder(std::string_view identifier) {
+  return std::filesystem::path(g_get_user_cache_dir()) / identifier;
+}
+
+tolvane::Result<std::filesystem::path> owner_only_folder(const std::filesystem::path& dir) {
+  if (g_mkdir_with_parents(dir.c_str(), 0700) != 0 || g_chmod(dir.c_str(), 0700) != 0) {
+    return tolvane::fail("Uygulama veri klasörü oluşturulamadı: " + dir.string());
+  }
+  return dir;
+}
+
+}  // namespace shell

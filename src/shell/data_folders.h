@@ -1,0 +1,20 @@
+// The application's own folders under the user's data and cache folders, each made owner-only.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "support/result.h"
+
+namespace shell {
+
+// $XDG_DATA_HOME/<identifier>: the application's data folder (not made by this call).
+std::filesystem::path data_folder(std::string_view identifier);
+
+// $XDG_CACHE_HOME/<identifier>: the application's cache folder (not made by this call).
+std::filesystem::path cache_folder(std::string_view identifier);
+
+// `dir`, made with its missing parents, and owner-only whoever made it first.
+tolvane::Result<std::filesystem::path> owner_only_folder(const std::filesystem::path& dir);
+
+}  // namespace shell
