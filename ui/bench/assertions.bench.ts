@@ -3,8 +3,8 @@
 // a large body that is not JSON (its parse fails once and every test reports that failure).
 import { describe, it } from "vitest";
 import type { ResponseOutput } from "../src/core/commands";
+import type { Assertion, AssertionOperator } from "../src/core/flowRecords";
 import { evaluateAssertions } from "../src/flows/assertions";
-import type { Assertion, AssertionOperator } from "../src/flows/flowModel";
 import { listRecords } from "./listRecords";
 import { report } from "./report";
 

@@ -1,8 +1,8 @@
 // The flow both run benchmarks use: 100 steps over 10 saved requests, each prepared from
 // variables, answered with a list response of about 291 kB, tested four ways and bound.
 import type { ResponseOutput } from "../src/core/commands";
+import type { Assertion, Flow, FlowStep } from "../src/core/flowRecords";
 import type { Collection, Workspace } from "../src/core/workspace";
-import type { Assertion, Flow, FlowStep } from "../src/flows/flowModel";
 import { listRecords } from "./listRecords";
 
 export const stepCount = 100;

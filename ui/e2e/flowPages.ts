@@ -1,7 +1,7 @@
 // Workspaces with flows and the Flows page opened on them, for the browser tests of the page.
 import { expect } from "vitest";
+import type { Flow } from "../src/core/flowRecords";
 import type { SavedRequest, Workspace } from "../src/core/workspace";
-import type { Flow } from "../src/flows/flowModel";
 import { collection, savedRequest } from "../tests/support/workspaceRecords";
 import { calls, jsonResponse, lastSaved, open, type OpenOptions } from "./session";
 

@@ -5,8 +5,8 @@
 // Browser preview that prepares flows but runs none.
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
+import type { Flow } from "../src/core/flowRecords";
 import type { Workspace } from "../src/core/workspace";
-import type { Flow } from "../src/flows/flowModel";
 import { calls, flow, openFlows, request, responseOf, workspaceOf } from "./flowPages";
 import { open, release, useInterfaceSession } from "./session";
 

@@ -6,7 +6,7 @@ import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { AppRoot } from "./app/AppRoot";
 import { disableTextAssistance } from "./core/textAssistance";
-import { TextContextMenu } from "./app/menus/TextContextMenu";
+import { TextContextMenu } from "./components/menus/TextContextMenu";
 
 disableTextAssistance(document);
 

@@ -1,11 +1,12 @@
 // @vitest-environment jsdom
 import { act, useState } from "react";
 import { describe, expect, it, vi } from "vitest";
-import type { VariableSuggestion } from "../src/app/completion/completions";
-import { VariableSuggestions } from "../src/app/completion/VariableSuggestions";
+import type { VariableSuggestion } from "../src/components/completion/completions";
+import { VariableSuggestions } from "../src/components/completion/VariableSuggestions";
 import { isBusy } from "../src/core/busy";
+import type { DynamicValue } from "../src/core/dynamicValueRecord";
 import { setInterfaceLanguage } from "../src/core/i18n";
-import { newDynamicValue, type DynamicValue } from "../src/request/dynamicValueDraft";
+import { newDynamicValue } from "../src/request/dynamicValueDraft";
 import {
   DynamicValuesManager,
   type DynamicValuesManagerProps,

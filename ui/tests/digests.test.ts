@@ -1,7 +1,8 @@
 import { createHash, createHmac } from "node:crypto";
 import { describe, expect, it } from "vitest";
-import { hashBytes, hmacBytes, type DigestAlgorithm } from "../src/request/digests";
-import { computeDigest, type DigestEncoding } from "../src/request/generators";
+import type { DigestAlgorithm, DigestEncoding } from "../src/core/dynamicValueRecord";
+import { hashBytes, hmacBytes } from "../src/request/digests";
+import { computeDigest } from "../src/request/generators";
 
 const hex = (bytes: Uint8Array) => Buffer.from(bytes).toString("hex");
 const utf8 = (text: string) => new TextEncoder().encode(text);

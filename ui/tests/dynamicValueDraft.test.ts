@@ -1,4 +1,5 @@
 import { beforeEach, describe, expect, it } from "vitest";
+import type { DynamicValue } from "../src/core/dynamicValueRecord";
 import { setInterfaceLanguage } from "../src/core/i18n";
 import {
   entrySummary,
@@ -8,7 +9,6 @@ import {
   openingDraft,
   validatedList,
   withMethod,
-  type DynamicValue,
 } from "../src/request/dynamicValueDraft";
 import { outcome } from "./outcome";
 

@@ -1,9 +1,8 @@
 import { beforeEach, describe, expect, it } from "vitest";
+import { type AssertionTarget, assertionOperators, validateFlows } from "../src/core/flowRecords";
 import { setInterfaceLanguage } from "../src/core/i18n";
 import {
-  type AssertionTarget,
   assertionOperatorLabels,
-  assertionOperators,
   assertionTargetLabels,
   expectedOnTargetChange,
   moveListItem,
@@ -11,7 +10,7 @@ import {
   newFlow,
   newFlowStep,
 } from "../src/flows/flowModel";
-import { validateAssertion, validateFlows } from "../src/flows/flowValidation";
+import { validateAssertion } from "../src/flows/flowValidation";
 
 beforeEach(() => setInterfaceLanguage("tr"));
 

@@ -1,13 +1,8 @@
 import { beforeEach, describe, expect, it } from "vitest";
+import { type Assertion, type Flow, type FlowStep, validateFlows } from "../src/core/flowRecords";
 import { setInterfaceLanguage } from "../src/core/i18n";
 import { type Collection, newRequest, type Workspace } from "../src/core/workspace";
-import type { Assertion, Flow, FlowStep } from "../src/flows/flowModel";
-import {
-  checkFlowRunnable,
-  hasPlaceholder,
-  validateAssertion,
-  validateFlows,
-} from "../src/flows/flowValidation";
+import { checkFlowRunnable, hasPlaceholder, validateAssertion } from "../src/flows/flowValidation";
 import { outcome } from "./outcome";
 
 beforeEach(() => setInterfaceLanguage("tr"));

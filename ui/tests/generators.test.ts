@@ -5,12 +5,12 @@ import {
   formatTimestamp,
   generateInteger,
   generateRandomText,
-  generateUuid,
   randomBytes,
   randomCharacterList,
   randomCharsets,
   type RandomSource,
 } from "../src/request/generators";
+import { generateUuid } from "../src/request/uuids";
 import { outcome } from "./outcome";
 
 // A random source that hands out the given bytes in turn, starting over at the end, and keeps

@@ -1,11 +1,10 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { setInterfaceLanguage } from "../src/core/i18n";
-import { newRequest, type SavedRequest } from "../src/core/workspace";
+import { newRequest, type SavedRequest, type JsonBodySelection } from "../src/core/workspace";
 import {
   applySelection,
   carrySelection,
   effectiveBody,
-  type JsonBodySelection,
   selectionFromTree,
   treeWithSelection,
 } from "../src/request/jsonSelection";

@@ -1,6 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
+import { validateFlows } from "../src/core/flowRecords";
 import { newAssertion, newFlow } from "../src/flows/flowModel";
-import { checkFlowRunnable, validateAssertion, validateFlows } from "../src/flows/flowValidation";
+import { checkFlowRunnable, validateAssertion } from "../src/flows/flowValidation";
 import { parseJsonTree, serializeJsonTree } from "../src/request/jsonTree";
 import { outcome } from "./outcome";
 

@@ -1,12 +1,8 @@
 import { beforeEach, describe, expect, it } from "vitest";
+import { uuidVersions } from "../src/core/dynamicValueRecord";
 import { setInterfaceLanguage } from "../src/core/i18n";
-import {
-  generateUuid,
-  randomBytes,
-  uuidNamespaces,
-  uuidVersions,
-  type RandomSource,
-} from "../src/request/generators";
+import { randomBytes, type RandomSource } from "../src/request/generators";
+import { generateUuid, uuidNamespaces } from "../src/request/uuids";
 import { outcome } from "./outcome";
 
 beforeEach(() => setInterfaceLanguage("tr"));

@@ -3,13 +3,13 @@
 // and rows in every table, long names, and a flow over three of the requests. The browser sweep
 // answers them through the fake shell; the real window gets them from a loopback server at
 // `base`.
-import type { Collection, SavedRequest, Workspace } from "../../src/core/workspace";
 import type {
   Assertion,
   AssertionOperator,
   AssertionTarget,
   Flow,
-} from "../../src/flows/flowModel";
+} from "../../src/core/flowRecords";
+import type { Collection, SavedRequest, Workspace } from "../../src/core/workspace";
 import { savedRequest } from "../../tests/support/workspaceRecords";
 
 export type Theme = "light" | "dark";

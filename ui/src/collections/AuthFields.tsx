@@ -1,4 +1,4 @@
-import { AutocompleteInput } from "../app/completion/AutocompleteInput";
+import { AutocompleteInput } from "../components/completion/AutocompleteInput";
 import { translate } from "../core/i18n";
 import type { Auth, AuthType } from "../core/workspace";
 import { hasStoredSecret, secretFields, type FormField } from "./authForm";

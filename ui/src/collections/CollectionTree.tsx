@@ -10,30 +10,22 @@ import {
   type ReactNode,
   type SetStateAction,
 } from "react";
-import { useContextMenu } from "../app/menus/useContextMenu";
+import { useContextMenu } from "../components/menus/useContextMenu";
 import { folderChain, type Collection } from "../core/workspace";
 import { dropFeedback, type DragView, type RequestDragEvent } from "./treeDrag";
 import { rowTops, visibleRange } from "./treeLayout";
-import type { TreeAction } from "./treeMenu";
-import type { MoveAnchor, TreeTarget } from "./treeOperations";
 import { collectionOf, folderKey, treeRows, type TreeRow } from "./treeRows";
 import { CollectionHeading, FolderRow, RequestRow, type TreeHandlers } from "./TreeRows";
 import { useRequestDrag } from "./useRequestDrag";
-import { useTreeHandlers, type Collapsed } from "./useTreeHandlers";
+import { useTreeHandlers, type Collapsed, type TreeHandlerProps } from "./useTreeHandlers";
 import { useTreeViewport } from "./useTreeViewport";
 
-export interface CollectionTreeProps {
-  collections: readonly Collection[];
+// The handlers' part (the collections and the node callbacks) and what the tree itself reads.
+export interface CollectionTreeProps extends TreeHandlerProps {
   activeId: string;
-  // The request being sent now, if any.
-  busyId: string | null;
   search: string;
   // The page shown; a change closes the menu and cancels a drag.
   navigationKey: string;
-  onSelect(requestId: string): void;
-  onMove(requestId: string, collectionId: string, folder: string, anchor?: MoveAnchor): void;
-  onManage(collectionId: string): void;
-  onAction(target: TreeTarget, action: TreeAction): void;
   // True while a drag is active or a menu is open; false when the tree goes away.
   onInteractionChange(active: boolean): void;
   onRequestDrag(event: RequestDragEvent): void;

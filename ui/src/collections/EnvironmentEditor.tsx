@@ -1,7 +1,7 @@
 import "../styles/editors.css";
 import { Plus, Trash2 } from "lucide-react";
 import { useState } from "react";
-import { VariableSuggestions } from "../app/completion/VariableSuggestions";
+import { VariableSuggestions } from "../components/completion/VariableSuggestions";
 import { translate } from "../core/i18n";
 import { newId, type Collection, type Workspace } from "../core/workspace";
 import {

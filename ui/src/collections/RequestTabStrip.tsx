@@ -2,8 +2,8 @@ import { Pin, X } from "lucide-react";
 import { useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent } from "react";
 import { translate } from "../core/i18n";
 import type { Workspace } from "../core/workspace";
-import type { MenuItem } from "../app/menus/actionIcons";
-import { isMenuKey, useContextMenu } from "../app/menus/useContextMenu";
+import type { MenuItem } from "../components/menus/actionIcons";
+import { isMenuKey, useContextMenu } from "../components/menus/useContextMenu";
 import { scrollToShow } from "./stripScroll";
 import { openTabEntries, tabsToClose, type OpenTab, type TabAction } from "./tabs";
 

@@ -1,6 +1,6 @@
 import { Lock, Save, Trash2 } from "lucide-react";
-import { AutocompleteInput } from "../app/completion/AutocompleteInput";
-import type { ContextMenuBinding } from "../app/menus/useContextMenu";
+import { AutocompleteInput } from "../components/completion/AutocompleteInput";
+import type { ContextMenuBinding } from "../components/menus/useContextMenu";
 import { translate } from "../core/i18n";
 import type { KeyValueRow } from "../core/workspace";
 import { isKeychainRow } from "./keychainMoves";

@@ -1,8 +1,8 @@
 import "../styles/editors.css";
 import { Plus } from "lucide-react";
 import { useRef, useState } from "react";
-import type { MenuItem } from "../app/menus/actionIcons";
-import { useContextMenu } from "../app/menus/useContextMenu";
+import type { MenuItem } from "../components/menus/actionIcons";
+import { useContextMenu } from "../components/menus/useContextMenu";
 import { setSecret } from "../core/commands";
 import { translate } from "../core/i18n";
 import { newRow, type KeyValueRow } from "../core/workspace";

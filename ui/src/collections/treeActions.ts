@@ -2,7 +2,7 @@
 // undo. Every effect comes in through `TreeActionContext`; every write is a functional update of
 // the latest workspace, and every check reads the latest workspace, so a collection deleted
 // while a dialog was open or a copy was prepared is reported instead of being brought back.
-import type { ShowToast } from "../app/frame/useToast";
+import type { ShowToast } from "../components/toast/useToast";
 import { translate } from "../core/i18n";
 import type { SecretReader, SecretWriter } from "../core/secrets";
 import { copySecretRefs } from "../core/secrets";

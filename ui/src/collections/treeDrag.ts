@@ -1,6 +1,7 @@
-// Pointer drags of requests in the collection tree: the drop target under the pointer, the drag's
-// course from press to release, and the auto-scroll step near the tree's edges. The controller
-// keeps no document and touches no element itself; its effects come in as the environment.
+// Pointer drags of requests in the collection tree: the drop target under the pointer, what the
+// drag reports and shows on its course from press to release, the click it swallows, and the
+// auto-scroll step near the tree's edges. Its effects come in as the environment.
+import { edgeAt, type Box, type DragCourse } from "../components/drag/pointerDrag";
 import type { MoveAnchor } from "./treeOperations";
 
 // Reported to the application root while a request is dragged, and on to the Flows page.
@@ -27,17 +28,7 @@ export interface DragView {
 
 export const idleDrag: DragView = { draggingId: null, shown: null };
 
-// A press becomes a drag once the pointer is this far (Euclidean) from where it was pressed.
-export const dragThreshold = 6;
-
 export const autoScroll = { edge: 36, side: 16, step: 8 };
-
-interface Box {
-  top: number;
-  bottom: number;
-  left: number;
-  right: number;
-}
 
 // The drop target an element stands for: its closest node carrying `data-request-drop` inside the
 // tree, other than the dragged request's own row; on a request row, the half the pointer is in.
@@ -57,9 +48,7 @@ export function dropTargetAt(
     folder: data.folder ?? "",
   };
   if (data.requestDrop !== "request") return target;
-  const box = node.getBoundingClientRect();
-  const edge = y < box.top + box.height / 2 ? "before" : "after";
-  return { ...target, anchorId: data.requestId!, edge };
+  return { ...target, anchorId: data.requestId!, edge: edgeAt(node, y) };
 }
 
 export function sameDropTarget(a: DropTarget | null, b: DropTarget | null): boolean {
@@ -99,115 +88,48 @@ export interface DragEnvironment<E> {
   releaseCapture(element: E, pointerId: number): void;
 }
 
-interface DragRecord<E> {
-  requestId: string;
-  pointerId: number;
-  element: E;
-  startX: number;
-  startY: number;
-  x: number;
-  y: number;
-  active: boolean;
+// The pointer click that follows an active drag is swallowed, once; a new press forgets one that
+// never came.
+export class DragClickGuard {
+  private armed = false;
+
+  arm(): void {
+    this.armed = true;
+  }
+
+  forget(): void {
+    this.armed = false;
+  }
+
+  // Whether a click is to be swallowed; a click the keyboard produced never is.
+  take(fromKeyboard: boolean): boolean {
+    if (fromKeyboard || !this.armed) return false;
+    this.armed = false;
+    return true;
+  }
 }
 
-export class RequestDragController<E> {
-  private record: DragRecord<E> | null = null;
-  private target: DropTarget | null = null;
-  private suppressClick = false;
-
-  constructor(private readonly environment: DragEnvironment<E>) {}
-
-  get active(): boolean {
-    return this.record?.active === true;
-  }
-
-  get pointer(): { x: number; y: number } | null {
-    return this.record && { x: this.record.x, y: this.record.y };
-  }
-
-  owns(pointerId: number): boolean {
-    return this.record?.pointerId === pointerId;
-  }
-
-  press(requestId: string, pointerId: number, element: E, x: number, y: number): void {
-    this.reset();
-    this.record = { requestId, pointerId, element, startX: x, startY: y, x, y, active: false };
-    this.suppressClick = false;
-  }
-
-  // True when the move belongs to an active drag (its default is then prevented).
-  moveTo(x: number, y: number): boolean {
-    const record = this.record;
-    if (!record) return false;
-    record.x = x;
-    record.y = y;
-    if (!record.active) {
-      if (Math.hypot(x - record.startX, y - record.startY) < dragThreshold) return false;
-      record.active = true;
-      this.suppressClick = true;
-      this.environment.started();
-      this.environment.show({ draggingId: record.requestId, shown: null });
-    }
-    this.retarget();
-    this.environment.report({ requestId: record.requestId, x, y, phase: "move" });
-    return true;
-  }
-
-  // Looks for the drop target at the pointer again (after a move, or a scroll under it).
-  retarget(): void {
-    const record = this.record;
-    if (!record?.active) return;
-    const target = this.environment.targetAt(record.x, record.y, record.requestId);
-    const changed = !sameDropTarget(target, this.target);
-    this.target = target;
-    if (changed) this.environment.show({ draggingId: record.requestId, shown: target });
-  }
-
-  // True when the release ends an active drag. Released over no target, the request is offered
-  // as a drop to whoever listens (the Flows page) before the drag is reset.
-  release(x: number, y: number): boolean {
-    const record = this.record;
-    if (!record) return false;
-    if (!record.active) {
-      this.reset();
-      return false;
-    }
-    record.x = x;
-    record.y = y;
-    const target = this.environment.targetAt(x, y, record.requestId);
-    if (!target) this.environment.report({ requestId: record.requestId, x, y, phase: "drop" });
-    this.reset();
-    if (target) this.environment.move(record.requestId, target);
-    return true;
-  }
-
-  // Ends the drag, if any; the click that follows an active drag stays suppressed.
-  reset(): void {
-    const record = this.record;
-    if (!record) return;
-    this.record = null;
-    this.target = null;
-    if (record.active) {
-      this.environment.report({
-        requestId: record.requestId,
-        x: record.x,
-        y: record.y,
-        phase: "cancel",
-      });
-    }
-    this.environment.releaseCapture(record.element, record.pointerId);
-    if (record.active) this.environment.show({ draggingId: null, shown: null });
-  }
-
-  // A new press: the click of an earlier drag that never came is no longer awaited.
-  forgetDrag(): void {
-    this.suppressClick = false;
-  }
-
-  // Whether a click is to be swallowed: the first pointer click after an active drag is, once.
-  takeClick(fromKeyboard: boolean): boolean {
-    if (fromKeyboard || !this.suppressClick) return false;
-    this.suppressClick = false;
-    return true;
-  }
+// The course of a request drag: every move is reported (to the application root, and on to the
+// Flows page), a release over no target is offered as a drop to whoever listens before the drag
+// ends, and an end is reported as a cancel.
+export function requestDragCourse<E>(
+  environment: DragEnvironment<E>,
+  clicks: DragClickGuard,
+): DragCourse<string, DropTarget, E> {
+  const report = (phase: RequestDragEvent["phase"]) => (requestId: string, x: number, y: number) =>
+    environment.report({ requestId, x, y, phase });
+  return {
+    targetAt: (x, y, requestId) => environment.targetAt(x, y, requestId),
+    sameTarget: sameDropTarget,
+    show: (draggingId, shown) => environment.show({ draggingId, shown }),
+    drop: (requestId, target) => environment.move(requestId, target),
+    releaseCapture: (element, pointerId) => environment.releaseCapture(element, pointerId),
+    started: () => {
+      clicks.arm();
+      environment.started();
+    },
+    moved: report("move"),
+    missed: report("drop"),
+    ended: report("cancel"),
+  };
 }

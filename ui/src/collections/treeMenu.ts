@@ -1,5 +1,5 @@
 // The context menu of a tree node: its items in menu order, and the node an element stands for.
-import type { MenuAction, MenuItem } from "../app/menus/actionIcons";
+import type { MenuAction, MenuItem } from "../components/menus/actionIcons";
 import { translate } from "../core/i18n";
 import type { TreeTarget } from "./treeOperations";
 

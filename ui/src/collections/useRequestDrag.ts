@@ -1,8 +1,6 @@
 // The pointer drag of request rows, wired to the document: pointer capture, the drop target under
-// the pointer, Escape and the window losing focus, and the auto-scroll of the tree's scroll
-// container on every frame while a drag is active.
+// the pointer, the click after a drag, and the auto-scroll of the tree's scroll container.
 import {
-  useEffect,
   useMemo,
   useRef,
   useState,
@@ -10,13 +8,15 @@ import {
   type PointerEvent,
   type RefObject,
 } from "react";
-import { useDraft } from "../hooks/useDraft";
+import { PointerDrag } from "../components/drag/pointerDrag";
+import { releasePointer, useDragSession } from "../components/drag/useDragSession";
 import {
   anchorOf,
   autoScrollStep,
+  DragClickGuard,
   dropTargetAt,
   idleDrag,
-  RequestDragController,
+  requestDragCourse,
   type DragView,
   type RequestDragEvent,
 } from "./treeDrag";
@@ -59,62 +59,36 @@ export function useRequestDrag(options: RequestDragOptions): RequestDrag {
   const latest = useRef(options);
   latest.current = options;
   const [view, setView] = useState<DragView>(idleDrag);
+  const [clicks] = useState(() => new DragClickGuard());
   const [controller] = useState(
     () =>
-      new RequestDragController<HTMLElement>({
-        targetAt: (x, y, id) =>
-          dropTargetAt(document.elementFromPoint(x, y), latest.current.treeRef.current, id, y),
-        report: (event) => latest.current.onRequestDrag(event),
-        started: () => latest.current.onStart(),
-        show: setView,
-        move: (id, target) =>
-          latest.current.onMove(id, target.collectionId, target.folder, anchorOf(target)),
-        releaseCapture: (element, pointerId) => {
-          if (element.hasPointerCapture?.(pointerId)) element.releasePointerCapture(pointerId);
-        },
-      }),
+      new PointerDrag(
+        requestDragCourse<HTMLElement>(
+          {
+            targetAt: (x, y, id) =>
+              dropTargetAt(document.elementFromPoint(x, y), latest.current.treeRef.current, id, y),
+            report: (event) => latest.current.onRequestDrag(event),
+            started: () => latest.current.onStart(),
+            show: setView,
+            move: (id, target) =>
+              latest.current.onMove(id, target.collectionId, target.folder, anchorOf(target)),
+            releaseCapture: releasePointer,
+          },
+          clicks,
+        ),
+      ),
   );
-  const active = view.draggingId !== null;
-  useDraft(active);
-
-  // The tree going away ends a drag; so does the window losing focus.
-  useEffect(() => {
-    const reset = () => controller.reset();
-    window.addEventListener("blur", reset);
-    return () => {
-      window.removeEventListener("blur", reset);
-      reset();
-    };
-  }, [controller]);
-
-  useEffect(() => {
-    if (!active) return;
-    // Taken before anything else sees it: Escape only cancels the drag.
-    const escape = (event: KeyboardEvent) => {
-      if (event.key !== "Escape") return;
-      event.preventDefault();
-      event.stopImmediatePropagation();
-      controller.reset();
-    };
-    let frame = 0;
-    const scroll = () => {
-      const container = scrollContainer(latest.current.treeRef.current);
-      const pointer = controller.pointer;
-      if (container && pointer) {
-        const step = autoScrollStep(pointer.x, pointer.y, container.getBoundingClientRect());
-        const before = container.scrollTop;
-        if (step !== 0) container.scrollTop = before + step;
-        if (container.scrollTop !== before) controller.retarget();
-      }
-      frame = requestAnimationFrame(scroll);
-    };
-    frame = requestAnimationFrame(scroll);
-    window.addEventListener("keydown", escape, true);
-    return () => {
-      cancelAnimationFrame(frame);
-      window.removeEventListener("keydown", escape, true);
-    };
-  }, [active, controller]);
+  // The tree going away ends a drag; so does the window losing focus. While a drag is active
+  // the tree's scroll container follows the pointer near its edges.
+  useDragSession(controller, view.draggingId !== null, () => {
+    const container = scrollContainer(latest.current.treeRef.current);
+    const pointer = controller.pointer;
+    if (!container || !pointer) return;
+    const step = autoScrollStep(pointer.x, pointer.y, container.getBoundingClientRect());
+    const before = container.scrollTop;
+    if (step !== 0) container.scrollTop = before + step;
+    if (container.scrollTop !== before) controller.retarget();
+  });
 
   const rowHandlers = useMemo<RowDragHandlers>(
     () => ({
@@ -122,6 +96,7 @@ export function useRequestDrag(options: RequestDragOptions): RequestDrag {
         if (event.button !== 0 || !event.isPrimary) return;
         const row = event.currentTarget;
         row.setPointerCapture?.(event.pointerId);
+        clicks.forget();
         controller.press(
           row.dataset.requestId!,
           event.pointerId,
@@ -132,17 +107,17 @@ export function useRequestDrag(options: RequestDragOptions): RequestDrag {
       },
       onPointerMove: (event) => {
         if (!controller.owns(event.pointerId)) return;
-        if (controller.moveTo(event.clientX, event.clientY)) event.preventDefault();
+        if (controller.move(event.clientX, event.clientY)) event.preventDefault();
       },
       onPointerUp: (event) => {
         if (!controller.owns(event.pointerId)) return;
         if (controller.release(event.clientX, event.clientY)) event.preventDefault();
       },
       onPointerCancel: (event) => {
-        if (controller.owns(event.pointerId)) controller.reset();
+        if (controller.owns(event.pointerId)) controller.cancel();
       },
       onLostPointerCapture: (event) => {
-        if (controller.owns(event.pointerId)) controller.reset();
+        if (controller.owns(event.pointerId)) controller.cancel();
       },
     }),
     [controller],
@@ -150,18 +125,18 @@ export function useRequestDrag(options: RequestDragOptions): RequestDrag {
 
   const treeHandlers = useMemo<TreeDragHandlers>(
     () => ({
-      onPointerDownCapture: () => controller.forgetDrag(),
+      onPointerDownCapture: () => clicks.forget(),
       onClickCapture: (event) => {
         // The menu belongs to the tree but is drawn elsewhere; its clicks are its own. A click
         // the keyboard produced has no pointer press behind it.
         if (!latest.current.treeRef.current?.contains(event.target as Node)) return;
-        if (!controller.takeClick(event.detail === 0)) return;
+        if (!clicks.take(event.detail === 0)) return;
         event.preventDefault();
         event.stopPropagation();
       },
     }),
-    [controller],
+    [clicks],
   );
 
-  return { view, rowHandlers, treeHandlers, cancel: () => controller.reset() };
+  return { view, rowHandlers, treeHandlers, cancel: () => controller.cancel() };
 }

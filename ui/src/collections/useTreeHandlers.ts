@@ -2,11 +2,11 @@
 // the pointer or the keyboard's menu key, and Alt+ArrowUp / Alt+ArrowDown reordering. They read
 // the tree's latest props and state through references, so they never change.
 import { useMemo, type Dispatch, type RefObject, type SetStateAction } from "react";
-import type { MenuItem } from "../app/menus/actionIcons";
-import { isMenuKey } from "../app/menus/useContextMenu";
-import type { CollectionTreeProps } from "./CollectionTree";
+import type { MenuItem } from "../components/menus/actionIcons";
+import { isMenuKey } from "../components/menus/useContextMenu";
+import type { Collection } from "../core/workspace";
 import { nodeTarget, treeMenuItems, type TreeAction } from "./treeMenu";
-import { requestsUnder, targetTitle } from "./treeOperations";
+import { requestsUnder, targetTitle, type MoveAnchor, type TreeTarget } from "./treeOperations";
 import { collectionOf, folderKey, reorderAnchor } from "./treeRows";
 import type { TreeHandlers } from "./TreeRows";
 import type { RowDragHandlers } from "./useRequestDrag";
@@ -19,8 +19,19 @@ export function toggled(keys: Collapsed, key: string): Collapsed {
   return next;
 }
 
+// What the handlers read of the tree's props, always the latest.
+export interface TreeHandlerProps {
+  collections: readonly Collection[];
+  // The request being sent now, if any.
+  busyId: string | null;
+  onSelect(requestId: string): void;
+  onMove(requestId: string, collectionId: string, folder: string, anchor?: MoveAnchor): void;
+  onManage(collectionId: string): void;
+  onAction(target: TreeTarget, action: TreeAction): void;
+}
+
 export interface TreeHandlerSources {
-  latest: RefObject<CollectionTreeProps>;
+  latest: RefObject<TreeHandlerProps>;
   current: RefObject<{ collapsed: Collapsed; search: string }>;
   setCollapsed: Dispatch<SetStateAction<Collapsed>>;
   openMenu(x: number, y: number, title: string, items: readonly MenuItem[]): void;

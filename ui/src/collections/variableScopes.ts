@@ -8,7 +8,7 @@ import {
   type KeyValueRow,
   type Workspace,
 } from "../core/workspace";
-import type { VariableSuggestion } from "../app/completion/completions";
+import type { VariableSuggestion } from "../components/completion/completions";
 import { updateCollection } from "./collectionUpdates";
 import { isKeychainRow } from "./keychainMoves";
 import type { RowsUpdate } from "./variableRows";

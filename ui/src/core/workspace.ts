@@ -1,8 +1,7 @@
 // The workspace document: the whole user state as plain data. Editors never change a record in
 // place; they build a new document from the old one.
-import type { Flow } from "../flows/flowModel";
-import type { DynamicValue } from "../request/dynamicValue";
-import type { JsonBodySelection } from "../request/jsonSelection";
+import type { DynamicValue } from "./dynamicValueRecord";
+import type { Flow } from "./flowRecords";
 import { translate } from "./i18n";
 import type { Preferences } from "./preferences";
 
@@ -37,6 +36,15 @@ export interface Auth {
   value?: string;
   location?: ApiKeyLocation;
   credentialRef?: string;
+}
+
+// The fields of a JSON body left out of the send, as index paths together with the text they were
+// chosen on.
+export interface JsonBodySelection {
+  // The body text the selection was made on.
+  source: string;
+  // Index paths, from the root down, of the entries left out.
+  disabled: number[][];
 }
 
 export interface SavedRequest {

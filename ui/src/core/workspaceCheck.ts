@@ -1,7 +1,7 @@
 // The interface's own check of a loaded document before it replaces the workspace: the shape
 // every part of the interface relies on, then the flows. A document that fails is never shown or
 // saved over.
-import { validateFlows } from "../flows/flowValidation";
+import { validateFlows } from "./flowRecords";
 import { translate } from "./i18n";
 import type { Workspace } from "./workspace";
 import { isRecord } from "./plainData";

@@ -1,12 +1,13 @@
 // Evaluating a step's tests against its response. Each enabled test yields one result; a test that
 // cannot be evaluated yields a failed result with the reason, and the others still run.
 import type { ResponseOutput } from "../core/commands";
+import type { Assertion } from "../core/flowRecords";
 import { translate } from "../core/i18n";
 import { type JsonNode, parseJsonTree } from "../request/jsonTree";
 import { responseJsonTree } from "../request/responseTree";
 import { compareDecimals } from "./decimals";
 import { type ExpectationVariable, interpolateExpectation } from "./expectation";
-import { type Assertion, assertionTargetLabels } from "./flowModel";
+import { assertionTargetLabels } from "./flowModel";
 import { validateAssertion } from "./flowValidation";
 import { jsonNodesEqual, resolveJsonPointer } from "./jsonMatching";
 

@@ -1,57 +1,14 @@
-// Flows: ordered steps, each naming a saved request by collection and request id and carrying
-// tests on its response. Flows reference requests and copy nothing of them.
+// Flows as the editor makes and shows them: the labels of test targets and operators, new flows,
+// steps and tests, and moving a record within its list. The records themselves are the workspace's.
+import type {
+  Assertion,
+  AssertionOperator,
+  AssertionTarget,
+  Flow,
+  FlowStep,
+} from "../core/flowRecords";
 import { translate } from "../core/i18n";
 import { newId } from "../core/workspace";
-
-export type FailurePolicy = "stop" | "continue";
-export type VariableScope = "run" | "persist";
-export type AssertionTarget = "status" | "duration" | "header" | "json" | "body";
-export type AssertionOperator =
-  | "equals"
-  | "notEquals"
-  | "contains"
-  | "exists"
-  | "notExists"
-  | "lessThan"
-  | "greaterThan"
-  | "type";
-
-export interface Assertion {
-  id: string;
-  // The empty name shows the target's label.
-  name: string;
-  enabled: boolean;
-  target: AssertionTarget;
-  operator: AssertionOperator;
-  // A header name for header tests, a JSON Pointer for json tests; ignored otherwise.
-  path: string;
-  // The expected value as text; may hold {{variable}} placeholders.
-  expected: string;
-}
-
-export interface FlowStep {
-  id: string;
-  collectionId: string;
-  requestId: string;
-  // The empty name shows the request's name.
-  name: string;
-  enabled: boolean;
-  breakpoint: boolean;
-  delayMs: number;
-  assertions: Assertion[];
-}
-
-export interface Flow {
-  id: string;
-  name: string;
-  description: string;
-  failurePolicy: FailurePolicy;
-  // Where response bindings write; absent means "persist".
-  variableScope?: VariableScope;
-  // Collection id to environment id for a run; "" means no environment.
-  environments?: Record<string, string>;
-  steps: FlowStep[];
-}
 
 // Turkish source texts; every label but the status target's is translated when shown.
 export const assertionTargetLabels: Readonly<Record<AssertionTarget, string>> = {
@@ -60,24 +17,6 @@ export const assertionTargetLabels: Readonly<Record<AssertionTarget, string>> = 
   header: "Yanıt header",
   json: "JSON alanı",
   body: "Yanıt metni",
-};
-
-// In the order offered to the user; the first is chosen when the target changes.
-export const assertionOperators: Readonly<Record<AssertionTarget, readonly AssertionOperator[]>> = {
-  status: ["equals", "notEquals"],
-  duration: ["lessThan", "greaterThan", "equals"],
-  header: ["exists", "notExists", "equals", "notEquals", "contains"],
-  json: [
-    "exists",
-    "notExists",
-    "equals",
-    "notEquals",
-    "contains",
-    "type",
-    "lessThan",
-    "greaterThan",
-  ],
-  body: ["contains", "equals", "notEquals"],
 };
 
 export const assertionOperatorLabels: Readonly<Record<AssertionOperator, string>> = {

@@ -1,11 +1,11 @@
 // The summary of a finished flow run, as stored in the history and saved as a file. Names and
 // messages are cut at code-point boundaries to what the report check accepts, so that a built
 // report always passes it (the size of the whole report aside).
+import type { Flow } from "../core/flowRecords";
 import { translate } from "../core/i18n";
-import { newId } from "../core/workspace";
 import { cutAtCodePoint } from "../core/textCut";
+import { newId } from "../core/workspace";
 import type { TestResult } from "./assertions";
-import type { Flow } from "./flowModel";
 
 const maxName = 200;
 const maxMessage = 2_000;

@@ -1,5 +1,5 @@
-import type { MenuItem } from "../app/menus/actionIcons";
-import { useContextMenu } from "../app/menus/useContextMenu";
+import type { MenuItem } from "../components/menus/actionIcons";
+import { useContextMenu } from "../components/menus/useContextMenu";
 import { translate, uiLocale } from "../core/i18n";
 import { outcome, recordedAt } from "./historyPaging";
 import type { HistorySummary } from "./historyRecords";

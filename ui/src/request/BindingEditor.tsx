@@ -1,6 +1,6 @@
 import { Link2 } from "lucide-react";
 import { useMemo, useState } from "react";
-import { AutocompleteInput } from "../app/completion/AutocompleteInput";
+import { AutocompleteInput } from "../components/completion/AutocompleteInput";
 import type { ResponseOutput } from "../core/commands";
 import { translate } from "../core/i18n";
 import type { KeyValueRow } from "../core/workspace";

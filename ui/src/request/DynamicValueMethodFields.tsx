@@ -1,9 +1,14 @@
-import { AutocompleteInput } from "../app/completion/AutocompleteInput";
+import { AutocompleteInput } from "../components/completion/AutocompleteInput";
+import type {
+  DynamicValue,
+  DateFormat,
+  DigestEncoding,
+  UuidVersion,
+} from "../core/dynamicValueRecord";
 import { translate } from "../core/i18n";
-import { uuidVersionLabels, type DynamicValue } from "./dynamicValueDraft";
-import { digestAlgorithmLabels, randomCharsets, uuidNamespaces } from "./generators";
-import type { DateFormat, DigestEncoding } from "./generators";
-import type { UuidVersion } from "./uuids";
+import { uuidVersionLabels } from "./dynamicValueDraft";
+import { digestAlgorithmLabels, randomCharsets } from "./generators";
+import { uuidNamespaces } from "./uuids";
 
 export interface DraftFieldsProps {
   draft: DynamicValue;

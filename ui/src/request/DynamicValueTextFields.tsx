@@ -1,6 +1,6 @@
 import { useContext, useLayoutEffect, useRef } from "react";
-import { AutocompleteInput } from "../app/completion/AutocompleteInput";
-import { VariableSuggestions } from "../app/completion/VariableSuggestions";
+import { AutocompleteInput } from "../components/completion/AutocompleteInput";
+import { VariableSuggestions } from "../components/completion/VariableSuggestions";
 import { translate } from "../core/i18n";
 import { inputChoices, insertReference } from "./dynamicValueDraft";
 import { ReferenceField, type DraftFieldsProps } from "./DynamicValueMethodFields";

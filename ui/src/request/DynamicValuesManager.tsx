@@ -1,19 +1,17 @@
 import "../styles/dynamicValues.css";
 import { Eye, EyeOff, Plus, Trash2 } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
+import { dynamicMethods, type DynamicMethod, type DynamicValue } from "../core/dynamicValueRecord";
 import { translate } from "../core/i18n";
 import { useDraft } from "../hooks/useDraft";
 import {
   dynamicMethodLabel,
-  dynamicMethods,
   entrySummary,
   failureMessage,
   newDynamicValue,
   openingDraft,
   validatedList,
   withMethod,
-  type DynamicMethod,
-  type DynamicValue,
 } from "./dynamicValueDraft";
 import { DynamicValueMethodFields } from "./DynamicValueMethodFields";
 import { DynamicValueTextFields } from "./DynamicValueTextFields";

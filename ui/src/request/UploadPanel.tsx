@@ -1,6 +1,6 @@
 import { FileUp, Plus, Trash2 } from "lucide-react";
 import { useRef } from "react";
-import { AutocompleteInput } from "../app/completion/AutocompleteInput";
+import { AutocompleteInput } from "../components/completion/AutocompleteInput";
 import { pickUpload, type PickedFile } from "../core/commands";
 import { translate } from "../core/i18n";
 import type { SavedRequest, UploadRow } from "../core/workspace";

@@ -4,8 +4,7 @@
 import { hmac } from "@noble/hashes/hmac.js";
 import { md5, sha1 } from "@noble/hashes/legacy.js";
 import { sha256, sha384, sha512 } from "@noble/hashes/sha2.js";
-
-export type DigestAlgorithm = "sha256" | "sha384" | "sha512" | "sha1" | "md5";
+import type { DigestAlgorithm } from "../core/dynamicValueRecord";
 
 const hashes = { md5, sha1, sha256, sha384, sha512 } as const;
 

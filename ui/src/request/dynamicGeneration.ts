@@ -1,21 +1,17 @@
 // One dynamic value produced for a send: its inputs resolved first (through the resolver that
 // asks for it), then the generator of its method, with the prefix and suffix around the result.
+import type { DynamicValue } from "../core/dynamicValueRecord";
 import { translate } from "../core/i18n";
-import {
-  defaultRandomLength,
-  defaultUuidVersion,
-  validateDynamicValue,
-  type DynamicValue,
-} from "./dynamicValue";
+import { defaultRandomLength, defaultUuidVersion, validateDynamicValue } from "./dynamicValue";
 import {
   computeDigest,
   formatTimestamp,
   generateInteger,
   generateRandomText,
-  generateUuid,
   randomCharacterList,
   type RandomSource,
 } from "./generators";
+import { generateUuid } from "./uuids";
 
 export interface GenerationContext {
   // Resolves the references of one input text.

@@ -1,55 +1,15 @@
-// The dynamic value record of a request and the check every stored or edited value passes before
-// it is used: a value read from a file may hold anything, so each member is checked at run time.
-import { translate } from "../core/i18n";
+// The check every stored or edited dynamic value passes before it is used: a value read from a
+// file may hold anything, so each member is checked at run time.
 import {
   dateFormats,
-  digestAlgorithmLabels,
   digestEncodings,
-  randomCharacterList,
+  dynamicMethods,
   uuidVersions,
-  type DateFormat,
-  type DigestAlgorithm,
-  type DigestEncoding,
+  type DynamicValue,
   type UuidVersion,
-} from "./generators";
-
-export const dynamicMethods = [
-  "hash",
-  "hmac",
-  "random",
-  "uuid",
-  "integer",
-  "datetime",
-  "template",
-] as const;
-export type DynamicMethod = (typeof dynamicMethods)[number];
-
-export interface DynamicValue {
-  id: string;
-  // Referenced as {{dynamic.<name>}}; unique within the request.
-  name: string;
-  enabled: boolean;
-  method: DynamicMethod;
-  algorithm: DigestAlgorithm;
-  encoding: DigestEncoding;
-  // The digest input, the whole value of "template", the name of name-based UUIDs.
-  template: string;
-  // The HMAC key; empty for the other methods.
-  key: string;
-  prefix?: string;
-  suffix?: string;
-  randomLength?: number;
-  randomCharset?: string;
-  customAlphabet?: string;
-  uuidVersion?: UuidVersion;
-  uuidNamespace?: string;
-  uuidDomain?: number;
-  uuidLocalId?: string;
-  uuidPayload?: string;
-  integerMin?: string;
-  integerMax?: string;
-  dateFormat?: DateFormat;
-}
+} from "../core/dynamicValueRecord";
+import { translate } from "../core/i18n";
+import { digestAlgorithmLabels, randomCharacterList } from "./generators";
 
 export const maxDynamicValues = 50;
 export const defaultRandomLength = 32;

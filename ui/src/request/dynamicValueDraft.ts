@@ -1,25 +1,11 @@
 // The editing rules of the dynamic values dialog: the record it edits, the value a new draft
 // starts from, which value an opening reference selects, the list a save hands on, and the
 // labels of the choices.
-import type { VariableSuggestion } from "../app/completion/completions";
+import type { VariableSuggestion } from "../components/completion/completions";
+import type { DynamicMethod, DynamicValue } from "../core/dynamicValueRecord";
 import { translate } from "../core/i18n";
 import { newId } from "../core/workspace";
 import { digestAlgorithmLabels } from "./generators";
-import type { DynamicValue } from "./dynamicValue";
-
-export const dynamicMethods = [
-  "hash",
-  "hmac",
-  "random",
-  "uuid",
-  "integer",
-  "datetime",
-  "template",
-] as const;
-export type DynamicMethod = (typeof dynamicMethods)[number];
-
-// One generated value of a request, referenced as {{dynamic.<name>}}.
-export type { DynamicValue };
 
 export const MAX_DYNAMIC_VALUES = 50;
 

@@ -1,17 +1,14 @@
 // Generators of dynamic values: random text, random integers, UUIDs, timestamps and digests.
 // They take already resolved texts and numbers, never a workspace, and report a failure by
 // throwing an Error whose message is ready to show.
+import {
+  digestEncodings,
+  type DateFormat,
+  type DigestAlgorithm,
+  type DigestEncoding,
+} from "../core/dynamicValueRecord";
 import { translate } from "../core/i18n";
-import { hashBytes, hmacBytes, type DigestAlgorithm } from "./digests";
-
-export type { DigestAlgorithm } from "./digests";
-export {
-  generateUuid,
-  uuidNamespaces,
-  uuidVersions,
-  type UuidRequest,
-  type UuidVersion,
-} from "./uuids";
+import { hashBytes, hmacBytes } from "./digests";
 
 // A source of random bytes: a byte count in, that many bytes out.
 export type RandomSource = (count: number) => Uint8Array;
@@ -122,9 +119,6 @@ export function generateInteger(minimum: string, maximum: string, random: Random
   fail("Rastgele sayı üretilemedi.");
 }
 
-export const dateFormats = ["iso", "unix", "unix-ms", "date", "time"] as const;
-export type DateFormat = (typeof dateFormats)[number];
-
 // All forms are UTC; `now` is in milliseconds since the Unix epoch.
 export function formatTimestamp(format: DateFormat | undefined, now: number): string {
   if (format === "unix") return String(Math.floor(now / 1000));
@@ -143,8 +137,6 @@ export const digestAlgorithmLabels: Readonly<Record<DigestAlgorithm, string>> = 
   md5: "MD5",
 };
 
-export const digestEncodings = ["hex", "hex-upper", "base64", "base64url"] as const;
-export type DigestEncoding = (typeof digestEncodings)[number];
 export type DigestMethod = "hash" | "hmac";
 
 const INPUT_LIMIT = 1_000_000;

@@ -1,15 +1,8 @@
 // The fields of a JSON body left out of the send. The choice is stored beside the body as index
 // paths together with the text it was made on, so that it survives edits of that text: flags are
 // carried by member name and position to the tree of the new text.
-import type { SavedRequest } from "../core/workspace";
+import type { JsonBodySelection, SavedRequest } from "../core/workspace";
 import { type JsonEntry, type JsonNode, parseJsonTree, serializeJsonTree } from "./jsonTree";
-
-export interface JsonBodySelection {
-  // The body text the selection was made on.
-  source: string;
-  // Index paths, from the root down, of the entries left out.
-  disabled: number[][];
-}
 
 type IndexPath = readonly number[];
 

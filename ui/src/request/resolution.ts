@@ -2,13 +2,14 @@
 // (a variable, a field of the request itself, or a freshly generated dynamic value), kept in a
 // memo so every occurrence shares it, and every value that must stay out of the history joins the
 // redaction set. Credential-store reads come in as the reader; nothing here talks to the shell.
-import type { VariableSuggestion } from "../app/completion/completions";
+import type { VariableSuggestion } from "../components/completion/completions";
+import type { DynamicValue } from "../core/dynamicValueRecord";
 import { translate } from "../core/i18n";
 import type { SecretReader } from "../core/secrets";
 import type { Auth, KeyValueRow, SavedRequest } from "../core/workspace";
 import { bodyFields, readBodyField } from "./bodyFields";
 import { produceDynamicValue } from "./dynamicGeneration";
-import { maxDynamicValues, type DynamicValue } from "./dynamicValue";
+import { maxDynamicValues } from "./dynamicValue";
 import { randomBytes, type RandomSource } from "./generators";
 import { effectiveBody } from "./jsonSelection";
 import { parseJsonTree, type JsonNode } from "./jsonTree";

@@ -6,9 +6,6 @@ import { translate } from "../core/i18n";
 import { hashBytes } from "./digests";
 import type { RandomSource } from "./generators";
 
-export const uuidVersions = [1, 2, 3, 4, 5, 6, 7, 8, "nil", "max"] as const;
-export type UuidVersion = (typeof uuidVersions)[number];
-
 export const uuidNamespaces = {
   DNS: "6ba7b810-9dad-11d1-80b4-00c04fd430c8",
   URL: "6ba7b811-9dad-11d1-80b4-00c04fd430c8",

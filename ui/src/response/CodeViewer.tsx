@@ -9,8 +9,8 @@ import {
   type MouseEvent,
 } from "react";
 import { flushSync } from "react-dom";
-import type { MenuItem } from "../app/menus/actionIcons";
-import { isMenuKey, useContextMenu } from "../app/menus/useContextMenu";
+import type { MenuItem } from "../components/menus/actionIcons";
+import { isMenuKey, useContextMenu } from "../components/menus/useContextMenu";
 import { translate } from "../core/i18n";
 import { useLanguage } from "../hooks/useLanguage";
 import "../styles/response.css";

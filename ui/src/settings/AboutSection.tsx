@@ -1,5 +1,5 @@
 import { Monitor, ShieldCheck } from "lucide-react";
-import { BrandMark, Wordmark } from "../app/brand";
+import { BrandMark, Wordmark } from "../components/brand";
 import { translate } from "../core/i18n";
 import { appVersion } from "../core/product";
 import { SectionHeading } from "./SectionHeading";

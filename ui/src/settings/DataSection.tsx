@@ -1,6 +1,6 @@
 import { HardDrive, History, Loader2, RotateCcw } from "lucide-react";
 import { useState } from "react";
-import { showWhole } from "../app/layout/showWhole";
+import { showWhole } from "../components/showWhole";
 import { saveTextFile, validateWorkspace } from "../core/commands";
 import { translate } from "../core/i18n";
 import { failureMessage } from "../core/workspaceStore";

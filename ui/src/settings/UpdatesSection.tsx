@@ -1,6 +1,6 @@
 import { Check, Info, Loader2, NotebookText, RefreshCw } from "lucide-react";
-import { BrandMark } from "../app/brand";
-import { isApplying, updateStatusText, type UpdateState } from "../app/updates/updateStatus";
+import { BrandMark } from "../components/brand";
+import { isApplying, updateStatusText, type UpdateState } from "../updates/updateStatus";
 import { translate, uiLocale } from "../core/i18n";
 import { appVersion } from "../core/product";
 import { SectionHeading } from "./SectionHeading";

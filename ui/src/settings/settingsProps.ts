@@ -1,5 +1,5 @@
 // What the frame hands the Settings page.
-import type { UpdateState } from "../app/updates/updateStatus";
+import type { UpdateState } from "../updates/updateStatus";
 import type { LanguagePreference } from "../core/i18n";
 import type { PanelLayout, SidebarMode, ThemePreference } from "../core/preferences";
 import type { Workspace } from "../core/workspace";

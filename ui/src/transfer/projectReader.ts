@@ -1,6 +1,7 @@
 // Reads the collection of a project file written by this system (or its predecessor's format
 // name) into a new collection: every id is new, secrets and upload files stay behind, and every
 // stored value is checked or converted before it can reach the workspace.
+import type { DynamicValue } from "../core/dynamicValueRecord";
 import { translate } from "../core/i18n";
 import {
   newId,
@@ -14,7 +15,7 @@ import {
   type SavedRequest,
   type UploadRow,
 } from "../core/workspace";
-import { maxDynamicValues, validateDynamicValue, type DynamicValue } from "../request/dynamicValue";
+import { maxDynamicValues, validateDynamicValue } from "../request/dynamicValue";
 import { maxImportedRequests } from "./importCollection";
 import { asText, finiteOr, isPresent, isRecord } from "./storedValues";
 

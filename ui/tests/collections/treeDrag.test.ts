@@ -2,64 +2,70 @@
 import { describe, expect, it, vi } from "vitest";
 import {
   autoScrollStep,
+  DragClickGuard,
   dropFeedback,
   dropTargetAt,
-  RequestDragController,
+  requestDragCourse,
   type DropTarget,
   type RequestDragEvent,
 } from "../../src/collections/treeDrag";
+import { PointerDrag } from "../../src/components/drag/pointerDrag";
 
 const folderTarget: DropTarget = { key: "c:A", collectionId: "c", folder: "A" };
 const before: DropTarget = { ...folderTarget, key: "r2", anchorId: "r2", edge: "before" };
 const after: DropTarget = { ...before, edge: "after" };
 
-// A controller whose drop target is whatever the test puts under the pointer, logging what it
+// A request drag whose drop target is whatever the test puts under the pointer, logging what it
 // reports, shows, moves and releases.
 function controller(under: (x: number, y: number) => DropTarget | null = () => null) {
   const log: string[] = [];
-  const drag = new RequestDragController<string>({
-    targetAt: (x, y) => under(x, y),
-    report: (event: RequestDragEvent) => log.push(`${event.phase} ${event.x},${event.y}`),
-    started: () => log.push("started"),
-    show: (view) =>
-      log.push(
-        `show ${view.draggingId ?? "-"} ${view.shown?.key ?? "-"} ${view.shown?.edge ?? ""}`,
-      ),
-    move: (id, target) => log.push(`move ${id} to ${target.key} ${target.edge ?? ""}`),
-    releaseCapture: (element, pointerId) => log.push(`release ${element} ${pointerId}`),
-  });
-  return { drag, log };
+  const clicks = new DragClickGuard();
+  const course = requestDragCourse<string>(
+    {
+      targetAt: (x, y) => under(x, y),
+      report: (event: RequestDragEvent) => log.push(`${event.phase} ${event.x},${event.y}`),
+      started: () => log.push("started"),
+      show: (view) =>
+        log.push(
+          `show ${view.draggingId ?? "-"} ${view.shown?.key ?? "-"} ${view.shown?.edge ?? ""}`,
+        ),
+      move: (id, target) => log.push(`move ${id} to ${target.key} ${target.edge ?? ""}`),
+      releaseCapture: (element, pointerId) => log.push(`release ${element} ${pointerId}`),
+    },
+    clicks,
+  );
+  return { drag: new PointerDrag(course), clicks, log };
 }
 
 describe("a press on a request", () => {
   it("moved 5 px and released is a click: nothing reported, the click is not swallowed", () => {
-    const { drag, log } = controller();
+    const { drag, clicks, log } = controller();
     drag.press("r1", 1, "row", 100, 100);
-    expect(drag.moveTo(103, 104)).toBe(false);
+    expect(drag.move(103, 104)).toBe(false);
     expect(drag.release(103, 104)).toBe(false);
     expect(log).toEqual(["release row 1"]);
-    expect(drag.takeClick(false)).toBe(false);
+    expect(clicks.take(false)).toBe(false);
   });
 
   it("moved 6 px becomes a drag, and the click after it is swallowed once", () => {
-    const { drag, log } = controller();
+    const { drag, clicks, log } = controller();
     drag.press("r1", 1, "row", 100, 100);
-    expect(drag.moveTo(100, 106)).toBe(true);
+    expect(drag.move(100, 106)).toBe(true);
     expect(drag.active).toBe(true);
     expect(log).toEqual(["started", "show r1 - ", "move 100,106"]);
     expect(drag.release(100, 120)).toBe(true);
     expect(log.slice(3)).toEqual(["drop 100,120", "cancel 100,120", "release row 1", "show - - "]);
-    expect(drag.takeClick(true)).toBe(false);
-    expect(drag.takeClick(false)).toBe(true);
-    expect(drag.takeClick(false)).toBe(false);
+    expect(clicks.take(true)).toBe(false);
+    expect(clicks.take(false)).toBe(true);
+    expect(clicks.take(false)).toBe(false);
   });
 
   it("released over a target moves the request there after the drag has ended", () => {
     const { drag, log } = controller((_, y) => (y < 50 ? before : folderTarget));
     drag.press("r1", 1, "row", 0, 100);
-    drag.moveTo(0, 90);
-    drag.moveTo(0, 40);
-    drag.moveTo(0, 41);
+    drag.move(0, 90);
+    drag.move(0, 40);
+    drag.move(0, 41);
     expect(log).toEqual([
       "started",
       "show r1 - ",
@@ -78,11 +84,11 @@ describe("a press on a request", () => {
     let under: DropTarget = before;
     const { drag, log } = controller(() => under);
     drag.press("r1", 1, "row", 0, 0);
-    drag.moveTo(0, 10);
+    drag.move(0, 10);
     under = { ...before };
-    drag.moveTo(0, 11);
+    drag.move(0, 11);
     under = after;
-    drag.moveTo(0, 12);
+    drag.move(0, 12);
     expect(log.filter((line) => line.startsWith("show"))).toEqual([
       "show r1 - ",
       "show r1 r2 before",
@@ -91,39 +97,31 @@ describe("a press on a request", () => {
   });
 
   it("cancelled while active reports the cancel and keeps the click swallowed", () => {
-    const { drag, log } = controller(() => folderTarget);
+    const { drag, clicks, log } = controller(() => folderTarget);
     drag.press("r1", 7, "row", 0, 0);
-    drag.moveTo(10, 0);
+    drag.move(10, 0);
     log.length = 0;
-    drag.reset();
+    drag.cancel();
     expect(log).toEqual(["cancel 10,0", "release row 7", "show - - "]);
     expect(drag.active).toBe(false);
-    expect(drag.takeClick(false)).toBe(true);
+    expect(clicks.take(false)).toBe(true);
   });
 
   it("cancelled before it became a drag reports nothing", () => {
-    const { drag, log } = controller();
+    const { drag, clicks, log } = controller();
     drag.press("r1", 7, "row", 0, 0);
-    drag.reset();
+    drag.cancel();
     expect(log).toEqual(["release row 7"]);
-    expect(drag.takeClick(false)).toBe(false);
+    expect(clicks.take(false)).toBe(false);
   });
 
   it("a new press forgets a swallowed click that never came", () => {
-    const { drag } = controller();
+    const { drag, clicks } = controller();
     drag.press("r1", 1, "row", 0, 0);
-    drag.moveTo(0, 30);
+    drag.move(0, 30);
     drag.release(0, 30);
-    drag.forgetDrag();
-    expect(drag.takeClick(false)).toBe(false);
-  });
-
-  it("answers only its own pointer, and only while a press lasts", () => {
-    const { drag } = controller();
-    expect(drag.owns(1)).toBe(false);
-    drag.press("r1", 1, "row", 0, 0);
-    expect(drag.owns(1)).toBe(true);
-    expect(drag.owns(2)).toBe(false);
+    clicks.forget();
+    expect(clicks.take(false)).toBe(false);
   });
 });
 

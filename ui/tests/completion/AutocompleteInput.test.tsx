@@ -1,9 +1,9 @@
 // @vitest-environment jsdom
 import { useState } from "react";
 import { describe, expect, it, vi } from "vitest";
-import { AutocompleteInput } from "../../src/app/completion/AutocompleteInput";
-import type { VariableSuggestion } from "../../src/app/completion/completions";
-import { VariableSuggestions } from "../../src/app/completion/VariableSuggestions";
+import { AutocompleteInput } from "../../src/components/completion/AutocompleteInput";
+import type { VariableSuggestion } from "../../src/components/completion/completions";
+import { VariableSuggestions } from "../../src/components/completion/VariableSuggestions";
 import { fire, mount, nextFrame, pointer, press, type, useComponentTests } from "../support/dom";
 
 useComponentTests();

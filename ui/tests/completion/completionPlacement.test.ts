@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { placeCompletionList } from "../../src/app/completion/completionPlacement";
+import { placeCompletionList } from "../../src/components/completion/completionPlacement";
 
 const window = { width: 1000, height: 800 };
 const field = (left: number, top: number, width = 300, height = 30) => ({

@@ -5,7 +5,7 @@ import {
   completionsAt,
   headerValueSuggestions,
   type VariableSuggestion,
-} from "../../src/app/completion/completions";
+} from "../../src/components/completion/completions";
 
 beforeEach(() => setInterfaceLanguage("tr"));
 

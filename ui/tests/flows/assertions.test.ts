@@ -1,9 +1,9 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import type { ResponseOutput } from "../../src/core/commands";
+import type { Assertion } from "../../src/core/flowRecords";
 import { setInterfaceLanguage } from "../../src/core/i18n";
 import { evaluateAssertions, type TestResult } from "../../src/flows/assertions";
 import type { ExpectationVariable } from "../../src/flows/expectation";
-import type { Assertion } from "../../src/flows/flowModel";
 import { parseJsonTree } from "../../src/request/jsonTree";
 
 // The parser under a spy, so that tests can count how often a body is read.

@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it } from "vitest";
+import type { Flow, FlowStep } from "../../src/core/flowRecords";
 import { setInterfaceLanguage } from "../../src/core/i18n";
 import type { TestResult } from "../../src/flows/assertions";
-import type { Flow, FlowStep } from "../../src/flows/flowModel";
 import {
   buildFlowReport,
   type ReportRunState,

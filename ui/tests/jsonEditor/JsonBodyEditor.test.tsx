@@ -1,8 +1,8 @@
 // @vitest-environment jsdom
 import { describe, expect, it, vi } from "vitest";
 import { isBusy } from "../../src/core/busy";
+import type { JsonBodySelection } from "../../src/core/workspace";
 import { JsonBodyEditor, type JsonBodyValue } from "../../src/request/jsonEditor/JsonBodyEditor";
-import type { JsonBodySelection } from "../../src/request/jsonSelection";
 import { largeJsonBody, largeBodyRecords } from "../../bench/largeJsonBody";
 import { fire, mount, pointer, press, type, useComponentTests } from "../support/dom";
 

@@ -1,7 +1,8 @@
 // @vitest-environment jsdom
 import { describe, expect, it } from "vitest";
+import { PointerDrag } from "../../src/components/drag/pointerDrag";
 import {
-  ReorderDragController,
+  reorderCourse,
   reorderTargetAt,
   scrollDirection,
   visibleBand,
@@ -76,10 +77,10 @@ describe("auto-scroll", () => {
   });
 });
 
-// A controller whose target is whatever the test puts under the pointer, logging its effects.
+// A row drag whose target is whatever the test puts under the pointer, logging its effects.
 function controller(under: (x: number, y: number) => ReorderTarget | null) {
   const log: string[] = [];
-  const drag = new ReorderDragController<string>({
+  const course = reorderCourse<string>({
     targetAt: (x, y, id, parentKey) => {
       log.push(`look ${id} in "${parentKey}"`);
       return under(x, y);
@@ -92,28 +93,20 @@ function controller(under: (x: number, y: number) => ReorderTarget | null) {
       log.push(`drop ${id} in "${parentPath.join("/")}" ${target.edge} ${target.entryId}`),
     releaseCapture: (handle, pointerId) => log.push(`release ${handle} ${pointerId}`),
   });
-  return { drag, log };
+  return { drag: new PointerDrag(course), log };
 }
 
 const onC = (_: number, y: number): ReorderTarget | null =>
   y > 50 ? { entryId: "c", edge: y > 60 ? "after" : "before" } : null;
 
-describe("a drag", () => {
-  it("shorter than 6 px is a click: nothing shown or dropped", () => {
-    const { drag, log } = controller(onC);
-    drag.down("a", ["p"], 1, "handle", 0, 0);
-    expect(drag.move(3, 4.9)).toBe(false);
-    expect(drag.up(3, 4.9)).toBe(false);
-    expect(log).toEqual(["release handle 1"]);
-  });
-
+describe("a row drag", () => {
   it("becomes active at 6 px, follows the target and drops on it", () => {
     const { drag, log } = controller(onC);
-    drag.down("a", ["p", "q"], 1, "handle", 0, 0);
+    drag.press({ entryId: "a", parentPath: ["p", "q"] }, 1, "handle", 0, 0);
     expect(drag.move(0, 6)).toBe(true);
     drag.move(0, 55);
     drag.move(0, 56);
-    expect(drag.up(0, 65)).toBe(true);
+    expect(drag.release(0, 65)).toBe(true);
     expect(log).toEqual([
       "show a -",
       'look a in "p/q"',
@@ -126,30 +119,5 @@ describe("a drag", () => {
       "show - -",
       'drop a in "p/q" after c',
     ]);
-  });
-
-  it("released over no target changes nothing", () => {
-    const { drag, log } = controller(() => null);
-    drag.down("a", [], 1, "handle", 0, 0);
-    drag.move(0, 20);
-    drag.up(0, 20);
-    expect(log.filter((entry) => entry.startsWith("drop"))).toEqual([]);
-  });
-
-  it("cancelled while active ends without a drop", () => {
-    const { drag, log } = controller(onC);
-    drag.down("a", [], 1, "handle", 0, 0);
-    drag.move(0, 55);
-    drag.cancel();
-    expect(drag.active).toBe(false);
-    expect(drag.up(0, 55)).toBe(false);
-    expect(log.at(-1)).toBe("show - -");
-    expect(log.some((entry) => entry.startsWith("drop"))).toBe(false);
-  });
-
-  it("belongs to its own pointer only", () => {
-    const { drag } = controller(onC);
-    drag.down("a", [], 7, "handle", 0, 0);
-    expect([drag.owns(7), drag.owns(8)]).toEqual([true, false]);
   });
 });

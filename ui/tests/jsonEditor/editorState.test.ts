@@ -1,6 +1,6 @@
 import { beforeAll, describe, expect, it } from "vitest";
 import { setInterfaceLanguage } from "../../src/core/i18n";
-import type { JsonBodySelection } from "../../src/request/jsonSelection";
+import type { JsonBodySelection } from "../../src/core/workspace";
 import {
   applyBodyChange,
   commitTree,

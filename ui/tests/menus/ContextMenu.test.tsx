@@ -1,8 +1,8 @@
 // @vitest-environment jsdom
 import { describe, expect, it, vi } from "vitest";
 import { isBusy } from "../../src/core/busy";
-import type { MenuItem } from "../../src/app/menus/actionIcons";
-import { ContextMenu } from "../../src/app/menus/ContextMenu";
+import type { MenuItem } from "../../src/components/menus/actionIcons";
+import { ContextMenu } from "../../src/components/menus/ContextMenu";
 import { fire, mount, pointer, press, useComponentTests } from "../support/dom";
 
 useComponentTests();

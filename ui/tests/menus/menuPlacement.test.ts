@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { placeMenu } from "../../src/app/menus/menuPlacement";
+import { placeMenu } from "../../src/components/menus/menuPlacement";
 
 const window = { width: 1000, height: 800 };
 const menu = { width: 240, height: 200 };

@@ -7,8 +7,8 @@ import {
   replaceSelection,
   textMenuItems,
   type TextClipboard,
-} from "../../src/app/menus/textMenu";
-import type { MenuItem } from "../../src/app/menus/actionIcons";
+} from "../../src/components/menus/textMenu";
+import type { MenuItem } from "../../src/components/menus/actionIcons";
 
 beforeEach(() => setInterfaceLanguage("tr"));
 afterEach(() => {

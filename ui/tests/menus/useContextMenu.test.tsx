@@ -1,9 +1,9 @@
 // @vitest-environment jsdom
 import { describe, expect, it, vi } from "vitest";
-import type { MenuItem } from "../../src/app/menus/actionIcons";
-import { isTextTarget } from "../../src/app/menus/isTextTarget";
-import { TextContextMenu } from "../../src/app/menus/TextContextMenu";
-import { useContextMenu } from "../../src/app/menus/useContextMenu";
+import type { MenuItem } from "../../src/components/menus/actionIcons";
+import { isTextTarget } from "../../src/components/menus/isTextTarget";
+import { TextContextMenu } from "../../src/components/menus/TextContextMenu";
+import { useContextMenu } from "../../src/components/menus/useContextMenu";
 import { fire, mount, pointer, press, useComponentTests } from "../support/dom";
 
 useComponentTests();

@@ -1,12 +1,12 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import type { Flow } from "../../src/core/flowRecords";
 import { setInterfaceLanguage } from "../../src/core/i18n";
-import type { Collection, Workspace } from "../../src/core/workspace";
-import type { Flow } from "../../src/flows/flowModel";
 import {
   buildPaletteItems,
   filterPaletteItems,
   type PaletteItem,
 } from "../../src/app/palette/paletteItems";
+import type { Collection, Workspace } from "../../src/core/workspace";
 import { collection, savedRequest as request } from "../support/workspaceRecords";
 
 beforeEach(() => setInterfaceLanguage("tr"));

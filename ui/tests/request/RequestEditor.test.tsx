@@ -1,10 +1,11 @@
 // @vitest-environment jsdom
 import { useState } from "react";
 import { describe, expect, it, vi } from "vitest";
-import { VariableSuggestions } from "../../src/app/completion/VariableSuggestions";
+import { VariableSuggestions } from "../../src/components/completion/VariableSuggestions";
 import { setInterfaceLanguage, type Language } from "../../src/core/i18n";
 import type { Workspace } from "../../src/core/workspace";
-import { RequestEditor, type RequestEditorActions } from "../../src/request/editor/RequestEditor";
+import type { RequestEditorActions } from "../../src/request/editor/editorContract";
+import { RequestEditor } from "../../src/request/editor/RequestEditor";
 import { updateRequest, type RequestTab } from "../../src/request/editor/requestEdits";
 import { byLabel, choose, click } from "../collections/editorDom";
 import { fire, mount, press, type, useComponentTests } from "../support/dom";

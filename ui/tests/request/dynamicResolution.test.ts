@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from "vitest";
+import type { DynamicValue } from "../../src/core/dynamicValueRecord";
 import { setInterfaceLanguage } from "../../src/core/i18n";
-import type { DynamicValue } from "../../src/request/dynamicValue";
 import type { RandomSource } from "../../src/request/generators";
 import { createResolver, preResolveRequest, type VariableRow } from "../../src/request/resolution";
 import { dynamic, requestWith, row, secretStore, variable } from "./resolutionFixtures";

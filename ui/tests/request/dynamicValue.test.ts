@@ -1,6 +1,7 @@
 import { beforeEach, describe, expect, it } from "vitest";
+import type { DynamicValue } from "../../src/core/dynamicValueRecord";
 import { setInterfaceLanguage } from "../../src/core/i18n";
-import { validateDynamicValue, type DynamicValue } from "../../src/request/dynamicValue";
+import { validateDynamicValue } from "../../src/request/dynamicValue";
 import { outcome } from "../outcome";
 
 beforeEach(() => setInterfaceLanguage("tr"));

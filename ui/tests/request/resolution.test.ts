@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it } from "vitest";
+import type { DynamicValue } from "../../src/core/dynamicValueRecord";
 import { setInterfaceLanguage } from "../../src/core/i18n";
 import type { Auth, SavedRequest } from "../../src/core/workspace";
-import type { DynamicValue } from "../../src/request/dynamicValue";
 import {
   createResolver,
   preResolveRequest,

@@ -1,6 +1,6 @@
 // Requests, variables, dynamic values and a credential store for resolution tests.
+import type { DynamicValue } from "../../src/core/dynamicValueRecord";
 import { newRequest, type SavedRequest } from "../../src/core/workspace";
-import type { DynamicValue } from "../../src/request/dynamicValue";
 import type { VariableRow } from "../../src/request/resolution";
 
 export const requestWith = (changes: Partial<SavedRequest> = {}): SavedRequest => ({

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { describe, expect, it, vi } from "vitest";
-import type { UpdateState } from "../../src/app/updates/updateStatus";
+import type { UpdateState } from "../../src/updates/updateStatus";
 import { setInterfaceLanguage } from "../../src/core/i18n";
 import { SettingsScreen } from "../../src/settings/SettingsScreen";
 import type { SettingsPageProps } from "../../src/settings/settingsProps";

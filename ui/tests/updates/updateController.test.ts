@@ -9,8 +9,8 @@ import {
   type InstallGates,
   type Timers,
   type UpdateDependencies,
-} from "../../src/app/updates/updateController";
-import type { UpdateState } from "../../src/app/updates/updateStatus";
+} from "../../src/updates/updateController";
+import type { UpdateState } from "../../src/updates/updateStatus";
 import { gate as deferred, type Gate as Deferred } from "../request/runnerFakes";
 
 // An update the fake service found: its download sends `events` and then settles as told.

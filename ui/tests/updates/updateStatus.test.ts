@@ -1,9 +1,5 @@
 import { afterEach, describe, expect, it } from "vitest";
-import {
-  sameShownState,
-  updateStatusText,
-  type UpdateState,
-} from "../../src/app/updates/updateStatus";
+import { sameShownState, updateStatusText, type UpdateState } from "../../src/updates/updateStatus";
 import { setInterfaceLanguage } from "../../src/core/i18n";
 
 const state = (patch: Partial<UpdateState>): UpdateState => ({

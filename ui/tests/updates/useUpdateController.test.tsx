@@ -2,7 +2,7 @@
 import { act, StrictMode } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { Updater, UpdaterOptions } from "../../src/app/updates/useUpdateController";
+import type { Updater, UpdaterOptions } from "../../src/updates/useUpdateController";
 import type { DesktopBridge } from "../../src/core/shell";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
@@ -78,7 +78,7 @@ let render: (options: UpdaterOptions) => void;
 async function mount(bridge: DesktopBridge | undefined, options: UpdaterOptions) {
   vi.resetModules();
   if (bridge) window.__TOLVANE_SHELL__ = bridge;
-  const { useUpdater } = await import("../../src/app/updates/useUpdateController");
+  const { useUpdater } = await import("../../src/updates/useUpdateController");
   function Host({ options }: { options: UpdaterOptions }) {
     latest = useUpdater(options);
     rendered.push(latest.update);

@@ -10,7 +10,7 @@ import { ModalHost, type ModalKind, type ModalParts } from "./ModalHost";
 import { modalParts } from "./modalParts";
 import { BindingDialog, DynamicValuesDialog } from "./RequestDialogs";
 import type { RequestSending } from "./useRequestSending";
-import type { ShowToast } from "./useToast";
+import type { ShowToast } from "../../components/toast/useToast";
 
 export interface FrameDialogsProps {
   hidden: boolean;

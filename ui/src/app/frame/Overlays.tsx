@@ -1,6 +1,6 @@
 import { Loader2, X } from "lucide-react";
 import { translate } from "../../core/i18n";
-import { updateStatusText, type UpdateState } from "../updates/updateStatus";
+import { updateStatusText, type UpdateState } from "../../updates/updateStatus";
 
 export function LoadingScreen() {
   return (

@@ -2,8 +2,8 @@ import { FolderTree, History, Info, Settings, Workflow } from "lucide-react";
 import type { ReactNode } from "react";
 import { translate } from "../../core/i18n";
 import { appVersion } from "../../core/product";
-import { BrandMark } from "../brand";
-import type { ShowToast } from "./useToast";
+import { BrandMark } from "../../components/brand";
+import type { ShowToast } from "../../components/toast/useToast";
 import type { Page } from "./shortcuts";
 
 export interface RailProps {

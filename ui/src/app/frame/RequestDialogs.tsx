@@ -15,7 +15,7 @@ import { addBinding } from "../../request/bindingAdd";
 import { BindingEditor } from "../../request/BindingEditor";
 import type { ResponseBinding } from "../../request/bindings";
 import type { RequestSending } from "./useRequestSending";
-import type { ShowToast } from "./useToast";
+import type { ShowToast } from "../../components/toast/useToast";
 
 export interface DynamicValuesDialogProps {
   workspace: Workspace;

@@ -1,7 +1,7 @@
 import { Plus } from "lucide-react";
 import type { ReactNode, RefObject } from "react";
 import { translate } from "../../core/i18n";
-import { BrandMark, Wordmark } from "../brand";
+import { BrandMark, Wordmark } from "../../components/brand";
 
 export interface SidebarProps {
   visible: boolean;

@@ -1,7 +1,7 @@
 import { translate } from "../../core/i18n";
 import { appVersion } from "../../core/product";
 import { isDesktop } from "../../core/shell";
-import { updateStatusText, type UpdateState } from "../updates/updateStatus";
+import { updateStatusText, type UpdateState } from "../../updates/updateStatus";
 
 export function StatusBar(props: {
   update: UpdateState;

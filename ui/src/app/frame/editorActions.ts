@@ -5,10 +5,10 @@ import type { MoveAnchor, TreeTarget } from "../../collections/treeOperations";
 import { resetCookies } from "../../core/commands";
 import type { Collection, SavedRequest, Workspace } from "../../core/workspace";
 import { failureMessage } from "../../core/workspaceStore";
-import type { RequestEditorActions } from "../../request/editor/RequestEditor";
+import type { RequestEditorActions } from "../../request/editor/editorContract";
 import { cookieScope, updateRequest } from "../../request/editor/requestEdits";
 import type { ModalKind } from "./ModalHost";
-import type { ShowToast } from "./useToast";
+import type { ShowToast } from "../../components/toast/useToast";
 
 export interface EditorActionSources {
   edit(update: (workspace: Workspace) => Workspace): void;

@@ -1,7 +1,7 @@
 import type { Workspace } from "../../core/workspace";
 import type { PaletteItem } from "../palette/paletteItems";
 import { chooseEnvironment, setActiveRequest } from "./frameEdits";
-import type { ShowToast } from "./useToast";
+import type { ShowToast } from "../../components/toast/useToast";
 
 // A flow chosen in the palette; the key (the time of the choice) makes the same flow chosen twice
 // a new focus.

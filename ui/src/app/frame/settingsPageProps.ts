@@ -4,7 +4,7 @@ import { defaultPreferences, type Preferences } from "../../core/preferences";
 import type { Workspace } from "../../core/workspace";
 import type { SaveStatus } from "../../core/workspaceStore";
 import type { SettingsPageProps } from "../../settings/settingsProps";
-import type { UpdateState } from "../updates/updateStatus";
+import type { UpdateState } from "../../updates/updateStatus";
 
 export interface SettingsSources {
   section: string;

@@ -11,7 +11,7 @@ import { useImportDialog } from "../../transfer/dialog/useImportDialog";
 import { createBackgroundImporter } from "../../transfer/importJobs";
 import { startImportWorker } from "../../transfer/importWorkerStart";
 import type { ModalParts } from "./ModalHost";
-import type { ShowToast } from "./useToast";
+import type { ShowToast } from "../../components/toast/useToast";
 
 export interface ImportWiring {
   getWorkspace(): Workspace;

@@ -9,7 +9,7 @@ import { createApplyBindings, type ApplyBindings } from "../../request/bindings"
 import type { RequestRunner, RunnerState } from "../../request/requestRunner";
 import { useRequestRunner } from "../../request/useRequestRunner";
 import { activeCollection, activeRequest } from "./frameEdits";
-import type { ShowToast } from "./useToast";
+import type { ShowToast } from "../../components/toast/useToast";
 
 export interface SendingSources {
   getWorkspace(): Workspace;

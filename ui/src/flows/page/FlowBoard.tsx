@@ -2,12 +2,12 @@
 // indicator of a request dragged from the tree and the grips that reorder steps.
 import { Plus } from "lucide-react";
 import { useEffect, useRef, type RefObject } from "react";
-import type { MenuItem } from "../../app/menus/actionIcons";
-import type { ContextMenuBinding, ContextMenuControl } from "../../app/menus/useContextMenu";
+import type { MenuItem } from "../../components/menus/actionIcons";
+import type { ContextMenuBinding, ContextMenuControl } from "../../components/menus/useContextMenu";
+import type { Flow, FlowStep } from "../../core/flowRecords";
 import { translate } from "../../core/i18n";
 import type { Collection } from "../../core/workspace";
 import { useDragReorder, type DragReorder } from "../../request/jsonEditor/useDragReorder";
-import type { Flow, FlowStep } from "../flowModel";
 import type { StepResult, StepStatus } from "../runState";
 import { maxSteps } from "./flowListEdits";
 import type { ShownRun } from "./pageProps";

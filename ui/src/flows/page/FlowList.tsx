@@ -1,10 +1,10 @@
 // The list of saved flows with their step and test counts; while a run is active only the
 // selected flow stays enabled.
 import { Plus } from "lucide-react";
-import type { MenuItem } from "../../app/menus/actionIcons";
-import type { ContextMenuControl } from "../../app/menus/useContextMenu";
+import type { MenuItem } from "../../components/menus/actionIcons";
+import type { ContextMenuControl } from "../../components/menus/useContextMenu";
+import type { Flow } from "../../core/flowRecords";
 import { translate, translateCount } from "../../core/i18n";
-import type { Flow } from "../flowModel";
 import { enabledTestCount, maxFlows } from "./flowListEdits";
 
 export interface FlowListProps {

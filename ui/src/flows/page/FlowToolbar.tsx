@@ -2,8 +2,8 @@
 // export for the command-line runner and the phase badge.
 import { Bug, Copy, Download, Pause, Play, Square, StepForward, Trash2 } from "lucide-react";
 import { useEffect, useRef, type ReactNode } from "react";
+import type { Flow } from "../../core/flowRecords";
 import { translate } from "../../core/i18n";
-import type { Flow } from "../flowModel";
 import type { RunPhase } from "../runState";
 import { maxFlows, maxNameLength } from "./flowListEdits";
 import { cutName } from "./stepEdits";

@@ -1,11 +1,11 @@
 // The Flows page: the flow list beside the selected flow's toolbar, run settings, board and
 // inspector. The page stays mounted while hidden, so a run goes on in the background.
 import { useEffect, useRef } from "react";
-import { useContextMenu } from "../../app/menus/useContextMenu";
+import { useContextMenu } from "../../components/menus/useContextMenu";
+import type { Flow, FlowStep } from "../../core/flowRecords";
 import { translate } from "../../core/i18n";
 import { useLanguage } from "../../hooks/useLanguage";
 import "../../styles/flows.css";
-import type { Flow, FlowStep } from "../flowModel";
 import { FlowBoard } from "./FlowBoard";
 import { FlowInspector } from "./FlowInspector";
 import { FlowList } from "./FlowList";

@@ -1,9 +1,9 @@
 // The collapsible run settings of a flow: description, failure policy, variable scope and one
 // environment choice per collection its steps use.
+import type { FailurePolicy, Flow, VariableScope } from "../../core/flowRecords";
 import { translate } from "../../core/i18n";
 import { cutAtCodePoint } from "../../core/textCut";
 import type { Collection } from "../../core/workspace";
-import type { FailurePolicy, Flow, VariableScope } from "../flowModel";
 import { maxDescriptionLength } from "./flowListEdits";
 import { shownEnvironment, usedCollections, withEnvironment } from "./stepEdits";
 

@@ -1,9 +1,9 @@
 // The inspector's edit tab: the step's name, its saved request, its delay and its tests. The whole
 // editor is disabled while a run is active.
 import { Plus, Trash2 } from "lucide-react";
+import type { Assertion, FlowStep } from "../../core/flowRecords";
 import { translate } from "../../core/i18n";
 import type { Collection } from "../../core/workspace";
-import type { Assertion, FlowStep } from "../flowModel";
 import { maxTests } from "./flowListEdits";
 import { TestEditor } from "./TestEditor";
 import { choiceIds, choiceValue, requestGroups } from "./stepView";

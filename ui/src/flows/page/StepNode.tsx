@@ -2,10 +2,10 @@
 // its detail line and, once the shown run has reached it, its result. The grip is a glyph rather
 // than an icon drawing: a board of a hundred steps renders hundreds of elements fewer.
 import { memo, type KeyboardEvent, type PointerEvent } from "react";
-import type { ContextMenuBinding } from "../../app/menus/useContextMenu";
+import type { ContextMenuBinding } from "../../components/menus/useContextMenu";
+import type { FlowStep } from "../../core/flowRecords";
 import { translate } from "../../core/i18n";
 import type { SavedRequest } from "../../core/workspace";
-import type { FlowStep } from "../flowModel";
 import type { StepResult } from "../runState";
 import type { DropEdge } from "./stepEdits";
 import { stepDetail, stepPosition, stepTitle } from "./stepView";

@@ -1,16 +1,15 @@
 // One test of a step: enabled, name, target, operator, path and expected value.
 import { Trash2 } from "lucide-react";
-import { AutocompleteInput } from "../../app/completion/AutocompleteInput";
-import { translate } from "../../core/i18n";
-import { cutAtCodePoint } from "../../core/textCut";
+import { AutocompleteInput } from "../../components/completion/AutocompleteInput";
 import {
-  assertionOperatorLabels,
   assertionOperators,
-  assertionTargetLabels,
   type Assertion,
   type AssertionOperator,
   type AssertionTarget,
-} from "../flowModel";
+} from "../../core/flowRecords";
+import { translate } from "../../core/i18n";
+import { cutAtCodePoint } from "../../core/textCut";
+import { assertionOperatorLabels, assertionTargetLabels } from "../flowModel";
 import { maxExpectedLength, maxPathLength, withTarget } from "./stepEdits";
 
 export interface TestEditorProps {

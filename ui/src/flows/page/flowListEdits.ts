@@ -1,9 +1,10 @@
 // Edits of the flow list: new, duplicate, delete with an undo stack, and the selection fallbacks.
 // Every function returns new lists and leaves its arguments alone.
+import type { Flow, FlowStep } from "../../core/flowRecords";
 import { translate } from "../../core/i18n";
 import { cutAtCodePoint } from "../../core/textCut";
 import { newId } from "../../core/workspace";
-import { newFlow, type Flow, type FlowStep } from "../flowModel";
+import { newFlow } from "../flowModel";
 
 export const maxFlows = 100;
 export const maxSteps = 100;

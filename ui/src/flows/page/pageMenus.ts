@@ -1,7 +1,7 @@
 // The context menus of a flow in the list and of a step on the board.
-import type { MenuItem } from "../../app/menus/actionIcons";
+import type { MenuItem } from "../../components/menus/actionIcons";
+import type { Flow, FlowStep } from "../../core/flowRecords";
 import { translate } from "../../core/i18n";
-import type { Flow, FlowStep } from "../flowModel";
 import { maxFlows, maxSteps } from "./flowListEdits";
 
 export type FlowAction = "open" | "rename" | "run" | "debug" | "duplicate" | "export" | "delete";

@@ -1,8 +1,8 @@
 // What the application root hands the Flows page, and what the page hands the result views.
 import type { ComponentType } from "react";
 import type { RequestDragEvent } from "../../collections/treeDrag";
+import type { Flow, FlowStep } from "../../core/flowRecords";
 import type { Workspace } from "../../core/workspace";
-import type { Flow, FlowStep } from "../flowModel";
 import type { StepExecutor } from "../run/stepExecution";
 import type { RunControls, RunPhase, StepStatus } from "../runState";
 import type { RunnerDependencies, ShownRun } from "./runSession";

@@ -2,8 +2,8 @@
 // runner, keeps the copy of the flow taken at the start, and reports every change. A second start
 // while a run is being started or is running or paused is ignored, so a double click starts one
 // run.
+import type { Flow } from "../../core/flowRecords";
 import { failureMessage } from "../../core/workspaceStore";
-import type { Flow } from "../flowModel";
 import { finalPhases, isRunActive, type RunControls, type RunState } from "../runState";
 
 export interface RunnerDependencies<X> {

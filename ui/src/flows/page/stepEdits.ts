@@ -1,18 +1,15 @@
 // Edits of one flow's steps and tests. Each returns the changed flow (a new object) or, where an
 // edit can be refused, null.
-import type { Collection } from "../../core/workspace";
-import { cutAtCodePoint } from "../../core/textCut";
 import {
   assertionOperators,
-  expectedOnTargetChange,
-  moveListItem,
-  newAssertion,
-  newFlowStep,
   type Assertion,
   type AssertionTarget,
   type Flow,
   type FlowStep,
-} from "../flowModel";
+} from "../../core/flowRecords";
+import { cutAtCodePoint } from "../../core/textCut";
+import type { Collection } from "../../core/workspace";
+import { expectedOnTargetChange, moveListItem, newAssertion, newFlowStep } from "../flowModel";
 import { copyStep, maxSteps, maxTests } from "./flowListEdits";
 
 export const maxDelayMs = 300_000;

@@ -1,7 +1,7 @@
 // What the board and the step editor show of a step's saved request.
+import type { FlowStep } from "../../core/flowRecords";
 import { translate } from "../../core/i18n";
 import type { Collection, SavedRequest } from "../../core/workspace";
-import type { FlowStep } from "../flowModel";
 
 export function requestOf(
   collections: readonly Collection[],

@@ -1,10 +1,10 @@
 // The page's side of a run: the session behind the run controls, the shown run, the draft held
 // while it runs, and the stop when the page goes away.
 import { useEffect, useRef, useState } from "react";
+import type { Flow } from "../../core/flowRecords";
 import { newId } from "../../core/workspace";
 import { failureMessage } from "../../core/workspaceStore";
 import { useDraft } from "../../hooks/useDraft";
-import type { Flow } from "../flowModel";
 import type { StepExecutor } from "../run/stepExecution";
 import { isRunActive } from "../runState";
 import type { FlowsPageProps } from "./pageProps";

@@ -1,9 +1,9 @@
 // The Flows page's state: the selected flow and step, the inspector tab, the error text, the
 // undo stack of deleted flows, and every edit, each refused while a run is active.
 import { useEffect, useRef, useState } from "react";
+import type { Flow } from "../../core/flowRecords";
 import { translate } from "../../core/i18n";
 import { failureMessage } from "../../core/workspaceStore";
-import type { Flow } from "../flowModel";
 import {
   addFlow,
   deleteFlow,

@@ -2,8 +2,8 @@
 // no longer active.
 import { Download } from "lucide-react";
 import { saveTextFile } from "../../core/commands";
+import type { Flow } from "../../core/flowRecords";
 import { translate } from "../../core/i18n";
-import type { Flow } from "../flowModel";
 import { isRunActive, type RunState } from "../runState";
 import { failureText } from "./reportSaving";
 import { downloadRunSummary, type SaveTextFile } from "./summaryDownload";

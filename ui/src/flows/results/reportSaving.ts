@@ -2,8 +2,8 @@
 // the store would refuse is reported instead of lost; the save is registered with the pending
 // saves before this returns, so closing the application waits for it.
 import type { FlowReport } from "../../core/commands";
+import type { Flow } from "../../core/flowRecords";
 import { translate } from "../../core/i18n";
-import type { Flow } from "../flowModel";
 import { buildFlowReport, type ReportRunState } from "../reportBuilder";
 import { validateFlowReport } from "../reportCheck";
 import { trackReportSave } from "../reportSaves";

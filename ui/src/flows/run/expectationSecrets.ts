@@ -1,11 +1,11 @@
 // Before a step is sent, the variables its expectations name (directly or through other variables)
 // that live in the credential store are read, so the tests can compare against their values. Each
 // name is visited once, so variables that name each other many times over cost one pass.
+import type { Assertion } from "../../core/flowRecords";
 import { translate } from "../../core/i18n";
 import type { SecretReader } from "../../core/secrets";
 import { references } from "../../request/references";
 import type { VariableRow } from "../../request/resolution";
-import type { Assertion } from "../flowModel";
 
 // Names a scan may already be inside when it meets one more; deeper names are left alone, as the
 // expectation itself fails there as circular.

@@ -1,13 +1,12 @@
 // The state machine of one flow run: phases, the current step, one result per step, pausing,
 // single steps, breakpoints, delays, the failure policy, cancellation and the variables the
 // response bindings produce for later steps. Every change is reported as a copy of the state.
+import { type Flow, validateFlows } from "../../core/flowRecords";
 import { translate } from "../../core/i18n";
 import { newId } from "../../core/workspace";
 import { failureMessage } from "../../core/workspaceStore";
 import type { RequestInput } from "../../request/assembly";
 import { evaluateAssertions } from "../assertions";
-import type { Flow } from "../flowModel";
-import { validateFlows } from "../flowValidation";
 import type { RunControls, RunState, RunVariable, StepResult } from "../runState";
 import { abortableWait, type Wait } from "./abortableWait";
 import { inputSnapshot, responseSnapshot } from "./inspection";

@@ -1,9 +1,9 @@
 // What the application root keeps of flow runs: whether one is running or paused and how to stop
 // it, and the one way for the Flows page to set up a run, refused while other work could clash
 // with it (an editor send, another run, the close of the window, an update being applied).
+import type { Flow } from "../../core/flowRecords";
 import { translate } from "../../core/i18n";
 import type { Workspace } from "../../core/workspace";
-import type { Flow } from "../flowModel";
 import type { ExecutorDependencies, StepExecutor } from "./stepExecution";
 import { createExecution } from "./stepExecution";
 

@@ -3,6 +3,7 @@
 // the request prepared and sent with a history context, and the response bindings applied either
 // to the run alone or to the live workspace. Cancellation is checked after every awaited call.
 import type { RequestContext, ResponseOutput } from "../../core/commands";
+import type { Flow, FlowStep } from "../../core/flowRecords";
 import { translate } from "../../core/i18n";
 import type { SecretReader } from "../../core/secrets";
 import {
@@ -17,7 +18,6 @@ import {
 import type { RequestInput } from "../../request/assembly";
 import { computeBindings, type ApplyBindings, type BindingReport } from "../../request/bindings";
 import type { VariableRow } from "../../request/resolution";
-import type { Flow, FlowStep } from "../flowModel";
 import { checkFlowRunnable } from "../flowValidation";
 import type { RunVariable } from "../runState";
 import { readExpectationSecrets } from "./expectationSecrets";

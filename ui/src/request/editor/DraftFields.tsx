@@ -1,5 +1,5 @@
 import { useState, type KeyboardEvent } from "react";
-import { AutocompleteInput } from "../../app/completion/AutocompleteInput";
+import { AutocompleteInput } from "../../components/completion/AutocompleteInput";
 import { translate } from "../../core/i18n";
 import { normalizeFolderPath } from "../../collections/folderSettings";
 import type { FolderPath } from "../../core/workspace";

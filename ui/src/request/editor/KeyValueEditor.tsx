@@ -1,9 +1,9 @@
 import "../../styles/requestEditor.css";
 import { Plus, Trash2 } from "lucide-react";
-import { AutocompleteInput } from "../../app/completion/AutocompleteInput";
-import { headerValueSuggestions } from "../../app/completion/completions";
-import type { MenuItem } from "../../app/menus/actionIcons";
-import { useContextMenu } from "../../app/menus/useContextMenu";
+import { AutocompleteInput } from "../../components/completion/AutocompleteInput";
+import { headerValueSuggestions } from "../../components/completion/completions";
+import type { MenuItem } from "../../components/menus/actionIcons";
+import { useContextMenu } from "../../components/menus/useContextMenu";
 import { translate } from "../../core/i18n";
 import { newRow, type KeyValueRow } from "../../core/workspace";
 import {

@@ -1,11 +1,12 @@
 import "../../styles/requestEditor.css";
 import { Copy, Send, Trash2, X } from "lucide-react";
 import type { KeyboardEvent, ReactNode } from "react";
-import { AutocompleteInput } from "../../app/completion/AutocompleteInput";
+import { AutocompleteInput } from "../../components/completion/AutocompleteInput";
 import { AuthEditor } from "../../collections/AuthEditor";
 import { translate } from "../../core/i18n";
 import type { PanelLayout } from "../../core/preferences";
 import type { Collection, SavedRequest } from "../../core/workspace";
+import type { RequestEditorActions, RequestEditorSlots } from "./editorContract";
 import {
   BodyPanel,
   ExtractPanel,
@@ -15,38 +16,7 @@ import {
   SettingsPanel,
   type PanelProps,
 } from "./RequestPanels";
-import {
-  methodOptions,
-  requestTabs,
-  tabBadge,
-  type RequestChanges,
-  type RequestTab,
-} from "./requestEdits";
-
-// What the editor asks of the root. `edit` writes into the request this render shows, found by
-// id when the write lands (a write that arrives after the user moved on still lands there).
-export interface RequestEditorActions {
-  edit(changes: RequestChanges): void;
-  send(): void;
-  cancel(): void;
-  duplicate(): void;
-  remove(): void;
-  moveToCollection(collectionId: string): void;
-  openDynamicValues(): void;
-  openVariables(): void;
-  openExtract(): void;
-  openCollectionSettings(): void;
-  resetCookies(): void;
-}
-
-// What other modules render inside the editor.
-export interface RequestEditorSlots {
-  jsonBodyEditor: ReactNode;
-  uploadPanel: ReactNode;
-  bindingList: ReactNode;
-  // The running send's elapsed time, shown in the cancel button.
-  elapsed: ReactNode;
-}
+import { methodOptions, requestTabs, tabBadge, type RequestTab } from "./requestEdits";
 
 export interface RequestEditorProps {
   request: SavedRequest;

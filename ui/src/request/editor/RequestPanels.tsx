@@ -1,10 +1,10 @@
-import { AutocompleteInput } from "../../app/completion/AutocompleteInput";
+import { AutocompleteInput } from "../../components/completion/AutocompleteInput";
 import { folderPaths } from "../../collections/folderPaths";
 import { translate } from "../../core/i18n";
 import type { BodyType, Collection, SavedRequest } from "../../core/workspace";
 import { FolderField, TimeoutField } from "./DraftFields";
+import type { RequestEditorActions, RequestEditorSlots } from "./editorContract";
 import { KeyValueEditor } from "./KeyValueEditor";
-import type { RequestEditorSlots, RequestEditorActions } from "./RequestEditor";
 
 export interface PanelProps {
   request: SavedRequest;

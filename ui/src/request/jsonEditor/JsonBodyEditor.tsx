@@ -2,10 +2,10 @@
 // the selection of fields left out of the send together, as functional updates of the request.
 import "../../styles/jsonEditor.css";
 import { Braces, Redo2, Table2, Undo2, WandSparkles } from "lucide-react";
-import { AutocompleteInput } from "../../app/completion/AutocompleteInput";
+import { AutocompleteInput } from "../../components/completion/AutocompleteInput";
 import { translate } from "../../core/i18n";
+import type { JsonBodySelection } from "../../core/workspace";
 import { useDraft } from "../../hooks/useDraft";
-import type { JsonBodySelection } from "../jsonSelection";
 import {
   formatBody,
   redoStep,

@@ -2,8 +2,8 @@
 // the row menu and the move of the focus from value field to value field.
 import { useLayoutEffect, useMemo, useRef } from "react";
 import { visibleRange } from "../../collections/treeLayout";
-import type { MenuItem } from "../../app/menus/actionIcons";
-import { useContextMenu } from "../../app/menus/useContextMenu";
+import type { MenuItem } from "../../components/menus/actionIcons";
+import { useContextMenu } from "../../components/menus/useContextMenu";
 import { translate } from "../../core/i18n";
 import type { JsonNode } from "../jsonTree";
 import { moveEntry, swapEntry } from "../jsonTreeEdits";

@@ -2,7 +2,7 @@
 // actions, indented by its depth.
 import { ChevronDown, ChevronRight, GripVertical, Plus, Trash2 } from "lucide-react";
 import type { KeyboardEvent } from "react";
-import type { ContextMenuBinding } from "../../app/menus/useContextMenu";
+import type { ContextMenuBinding } from "../../components/menus/useContextMenu";
 import { translate } from "../../core/i18n";
 import type { JsonKind } from "../jsonTree";
 import type { DropEdge } from "../jsonTreeEdits";

@@ -1,6 +1,7 @@
 // Pointer drags of table rows among their siblings: the drop target under the pointer, the drag's
-// course from press to release, and the auto-scroll step near the edges of the visible band. The
-// controller touches no element itself; its effects come in as the environment.
+// course from press to release, and the auto-scroll step near the edges of the visible band. Its
+// effects come in as the environment.
+import { edgeAt, type Box, type DragCourse } from "../../components/drag/pointerDrag";
 import type { DropEdge } from "../jsonTreeEdits";
 
 export interface ReorderTarget {
@@ -15,17 +16,8 @@ export interface ReorderView {
 
 export const idleReorder: ReorderView = { draggingId: null, target: null };
 
-// A press becomes a drag once the pointer is this far (straight line) from where it went down.
-export const reorderThreshold = 6;
 export const autoScrollEdge = 35;
 export const autoScrollStep = 8;
-
-export interface Box {
-  top: number;
-  bottom: number;
-  left: number;
-  right: number;
-}
 
 // The closest row marked "data-json-entry" around the element, when it lies inside the table,
 // belongs to the same parent and is not the dragged row; "before" above its middle.
@@ -40,8 +32,7 @@ export function reorderTargetAt(
   if (!row || !table?.contains(row)) return null;
   const entryId = row.dataset.jsonEntry!;
   if (entryId === draggedId || row.dataset.jsonParent !== parentKey) return null;
-  const box = row.getBoundingClientRect();
-  return { entryId, edge: y < box.top + box.height / 2 ? "before" : "after" };
+  return { entryId, edge: edgeAt(row, y) };
 }
 
 // The part of the table that can be seen: its box clipped by the enclosing panel and the window.
@@ -75,109 +66,24 @@ export interface ReorderEnvironment<E> {
   releaseCapture(element: E, pointerId: number): void;
 }
 
-interface DragRecord<E> {
+// The row being dragged, and the entry-id path of its parent.
+export interface ReorderSubject {
   entryId: string;
   parentPath: readonly string[];
-  pointerId: number;
-  handle: E;
-  startX: number;
-  startY: number;
-  x: number;
-  y: number;
-  active: boolean;
 }
 
-export class ReorderDragController<E> {
-  private record: DragRecord<E> | null = null;
-  private target: ReorderTarget | null = null;
-
-  constructor(private readonly environment: ReorderEnvironment<E>) {}
-
-  get active(): boolean {
-    return this.record?.active === true;
-  }
-
-  get pointer(): { x: number; y: number } | null {
-    return this.record && { x: this.record.x, y: this.record.y };
-  }
-
-  owns(pointerId: number): boolean {
-    return this.record?.pointerId === pointerId;
-  }
-
-  down(
-    entryId: string,
-    parentPath: readonly string[],
-    pointerId: number,
-    handle: E,
-    x: number,
-    y: number,
-  ): void {
-    this.cancel();
-    this.record = {
-      entryId,
-      parentPath,
-      pointerId,
-      handle,
-      startX: x,
-      startY: y,
-      x,
-      y,
-      active: false,
-    };
-  }
-
-  // True when the move belongs to an active drag.
-  move(x: number, y: number): boolean {
-    const record = this.record;
-    if (!record) return false;
-    record.x = x;
-    record.y = y;
-    if (!record.active) {
-      if (Math.hypot(x - record.startX, y - record.startY) < reorderThreshold) return false;
-      record.active = true;
-      this.environment.show({ draggingId: record.entryId, target: null });
-    }
-    this.retarget();
-    return true;
-  }
-
-  // Looks for the target under the pointer again (after a move, or a scroll under it).
-  retarget(): void {
-    const record = this.record;
-    if (!record?.active) return;
-    const target = this.environment.targetAt(
-      record.x,
-      record.y,
-      record.entryId,
-      record.parentPath.join("/"),
-    );
-    const same = target?.entryId === this.target?.entryId && target?.edge === this.target?.edge;
-    this.target = target;
-    if (!same) this.environment.show({ draggingId: record.entryId, target });
-  }
-
-  // True when the release ends an active drag; over a target, the row is dropped there.
-  up(x: number, y: number): boolean {
-    const record = this.record;
-    if (!record) return false;
-    record.x = x;
-    record.y = y;
-    const wasActive = record.active;
-    if (wasActive) this.retarget();
-    const target = this.target;
-    this.cancel();
-    if (wasActive && target) this.environment.drop(record.parentPath, record.entryId, target);
-    return wasActive;
-  }
-
-  // Ends the drag, if any, without effect.
-  cancel(): void {
-    const record = this.record;
-    if (!record) return;
-    this.record = null;
-    this.target = null;
-    this.environment.releaseCapture(record.handle, record.pointerId);
-    if (record.active) this.environment.show(idleReorder);
-  }
+// The course of a row drag: targets are looked for among the row's siblings only, and a release
+// over one moves the row there.
+export function reorderCourse<E>(
+  environment: ReorderEnvironment<E>,
+): DragCourse<ReorderSubject, ReorderTarget, E> {
+  return {
+    targetAt: (x, y, { entryId, parentPath }) =>
+      environment.targetAt(x, y, entryId, parentPath.join("/")),
+    sameTarget: (a, b) => a?.entryId === b?.entryId && a?.edge === b?.edge,
+    show: (subject, target) =>
+      environment.show(subject ? { draggingId: subject.entryId, target } : idleReorder),
+    drop: ({ entryId, parentPath }, target) => environment.drop(parentPath, entryId, target),
+    releaseCapture: (handle, pointerId) => environment.releaseCapture(handle, pointerId),
+  };
 }

@@ -1,8 +1,9 @@
 // The JSON body editor as a state machine: its views, the tree the table shows, undo and redo,
 // folding and the message line. Each step returns the next state and, where the body changes,
 // what to hand out; the component applies both and reports the change to its caller.
+import type { JsonBodySelection } from "../../core/workspace";
 import { type JsonNode, newJsonNode, serializeJsonTree } from "../jsonTree";
-import { type JsonBodySelection, selectionFromTree, treeWithSelection } from "../jsonSelection";
+import { selectionFromTree, treeWithSelection } from "../jsonSelection";
 
 export type JsonView = "text" | "table";
 

@@ -1,6 +1,6 @@
 // The context menu of a table row: folding and adding for containers, the send flag, moves and
 // deletion for members. While the tree holds an invalid value only folding stays available.
-import type { MenuAction } from "../../app/menus/actionIcons";
+import type { MenuAction } from "../../components/menus/actionIcons";
 import { translate } from "../../core/i18n";
 import type { JsonRow } from "./tableRows";
 

@@ -4,10 +4,11 @@
 // "data-json-entry" (their entry id) and "data-json-parent" (the parent's entry-id path joined
 // with "/").
 import { useEffect, useMemo, useRef, useState, type PointerEvent, type RefObject } from "react";
-import { useDraft } from "../../hooks/useDraft";
+import { PointerDrag } from "../../components/drag/pointerDrag";
+import { releasePointer, useDragSession } from "../../components/drag/useDragSession";
 import {
   idleReorder,
-  ReorderDragController,
+  reorderCourse,
   reorderTargetAt,
   scrollDirection,
   visibleBand,
@@ -55,64 +56,32 @@ export function useDragReorder(onDrop: ReorderDrop, enabled: boolean): DragReord
   const [view, setView] = useState<ReorderView>(idleReorder);
   const [controller] = useState(
     () =>
-      new ReorderDragController<HTMLElement>({
-        targetAt: (x, y, id, parentKey) =>
-          reorderTargetAt(document.elementFromPoint(x, y), tableRef.current, id, parentKey, y),
-        show: setView,
-        drop: (parentPath, id, target) => dropRef.current(parentPath, id, target),
-        releaseCapture: (handle, pointerId) => {
-          if (handle.hasPointerCapture?.(pointerId)) handle.releasePointerCapture(pointerId);
-        },
-      }),
+      new PointerDrag(
+        reorderCourse<HTMLElement>({
+          targetAt: (x, y, id, parentKey) =>
+            reorderTargetAt(document.elementFromPoint(x, y), tableRef.current, id, parentKey, y),
+          show: setView,
+          drop: (parentPath, id, target) => dropRef.current(parentPath, id, target),
+          releaseCapture: releasePointer,
+        }),
+      ),
   );
-  const active = view.draggingId !== null;
-  useDraft(active);
 
   useEffect(() => {
     if (!enabled) controller.cancel();
   }, [enabled, controller]);
 
-  useEffect(() => {
-    const cancel = () => controller.cancel();
-    window.addEventListener("blur", cancel);
-    return () => {
-      window.removeEventListener("blur", cancel);
-      cancel();
-    };
-  }, [controller]);
-
-  useEffect(() => {
-    if (!active) return;
-    const escape = (event: KeyboardEvent) => {
-      if (event.key !== "Escape") return;
-      event.preventDefault();
-      event.stopImmediatePropagation();
-      controller.cancel();
-    };
-    let frame = 0;
-    const step = () => {
-      const table = tableRef.current;
-      const pointer = controller.pointer;
-      if (table && pointer) {
-        const box = table.getBoundingClientRect();
-        const panel = enclosingPanel(table)?.getBoundingClientRect() ?? null;
-        const band = visibleBand(box, panel, {
-          width: window.innerWidth,
-          height: window.innerHeight,
-        });
-        const direction = scrollDirection(pointer.x, pointer.y, box, band);
-        if (direction !== 0) scrollStep(table, direction);
-        controller.retarget();
-      }
-      frame = requestAnimationFrame(step);
-    };
-    frame = requestAnimationFrame(step);
-    window.addEventListener("keydown", escape, true);
-    return () => {
-      cancelAnimationFrame(frame);
-      window.removeEventListener("keydown", escape, true);
-    };
-  }, [active, controller]);
+  useDragSession(controller, view.draggingId !== null, () => {
+    const table = tableRef.current;
+    const pointer = controller.pointer;
+    if (!table || !pointer) return;
+    const box = table.getBoundingClientRect();
+    const panel = enclosingPanel(table)?.getBoundingClientRect() ?? null;
+    const band = visibleBand(box, panel, { width: window.innerWidth, height: window.innerHeight });
+    const direction = scrollDirection(pointer.x, pointer.y, box, band);
+    if (direction !== 0) scrollStep(table, direction);
+    controller.retarget();
+  });
 
   const handlers = useMemo(
     () => ({
@@ -121,7 +90,13 @@ export function useDragReorder(onDrop: ReorderDrop, enabled: boolean): DragReord
         const handle = event.currentTarget;
         handle.focus({ preventScroll: true });
         handle.setPointerCapture?.(event.pointerId);
-        controller.down(entryId, parentPath, event.pointerId, handle, event.clientX, event.clientY);
+        controller.press(
+          { entryId, parentPath },
+          event.pointerId,
+          handle,
+          event.clientX,
+          event.clientY,
+        );
       },
       move: (event: PointerEvent<HTMLElement>) => {
         if (!controller.owns(event.pointerId)) return;
@@ -129,7 +104,7 @@ export function useDragReorder(onDrop: ReorderDrop, enabled: boolean): DragReord
       },
       up: (event: PointerEvent<HTMLElement>) => {
         if (!controller.owns(event.pointerId)) return;
-        if (controller.up(event.clientX, event.clientY)) event.preventDefault();
+        if (controller.release(event.clientX, event.clientY)) event.preventDefault();
       },
       cancel: (event?: PointerEvent<HTMLElement>) => {
         if (!event || controller.owns(event.pointerId)) controller.cancel();

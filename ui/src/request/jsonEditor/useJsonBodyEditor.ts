@@ -2,8 +2,8 @@
 // change handed to the caller as a functional update of the request's fields. A body given in
 // that this editor did not hand out starts it over.
 import { useCallback, useLayoutEffect, useRef, useState } from "react";
+import type { JsonBodySelection } from "../../core/workspace";
 import type { JsonNode } from "../jsonTree";
-import type { JsonBodySelection } from "../jsonSelection";
 import {
   applyBodyChange,
   commitTree,

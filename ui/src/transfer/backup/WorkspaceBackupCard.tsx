@@ -1,6 +1,6 @@
 import { DatabaseBackup, Loader2, Upload } from "lucide-react";
 import { useRef, useState, type ChangeEvent } from "react";
-import { showWhole } from "../../app/layout/showWhole";
+import { showWhole } from "../../components/showWhole";
 import { withBusy } from "../../core/busy";
 import { translate } from "../../core/i18n";
 import type { Workspace } from "../../core/workspace";

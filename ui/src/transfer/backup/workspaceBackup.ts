@@ -1,10 +1,10 @@
 // The workspace backup file: the whole workspace unchanged (ids, secret references and plain
 // values included), written to and read from one JSON text. The shape check accepts only what
 // reads back as written, so every backup that is written can be restored.
+import { validateFlows } from "../../core/flowRecords";
 import { translate } from "../../core/i18n";
-import type { Workspace } from "../../core/workspace";
-import { validateFlows } from "../../flows/flowValidation";
 import { isRecord } from "../../core/plainData";
+import type { Workspace } from "../../core/workspace";
 
 export const backupFormat = "tolvane-workspace-backup";
 // Decimal megabytes of UTF-8, for the text written, the text read and the chosen file's size.

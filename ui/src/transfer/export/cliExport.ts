@@ -2,9 +2,9 @@
 // every collection passed through the collection export, and no secret: authentication values and
 // keychain-held values become variables holding the marker, for the user to fill in the file, and
 // the flow's own texts are masked with the known secrets of every exported collection.
+import type { Flow } from "../../core/flowRecords";
 import type { SecretReader } from "../../core/secrets";
 import type { Collection, Workspace } from "../../core/workspace";
-import type { Flow } from "../../flows/flowModel";
 import { checkFlowRunnable } from "../../flows/flowValidation";
 import { prepareCliCollection, type ReferenceCounter } from "./cliCollection";
 import { maskCollection } from "./collectionExport";

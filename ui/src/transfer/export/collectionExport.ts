@@ -2,6 +2,7 @@
 // is replaced by the redaction marker, file references are dropped and secret references left out,
 // so the file can be passed on without leaking credentials. Pure: it reads nothing and writes
 // nothing.
+import type { DynamicValue } from "../../core/dynamicValueRecord";
 import {
   newId,
   type Auth,
@@ -13,7 +14,6 @@ import {
   type UploadRow,
 } from "../../core/workspace";
 import { redactionMarker } from "../../request/assembly";
-import type { DynamicValue } from "../../request/dynamicValue";
 import { maskBody } from "./bodyMasking";
 import { createMaskers, knownSecrets, type Maskers } from "./knownSecrets";
 import type { Masker } from "./secretFinder";

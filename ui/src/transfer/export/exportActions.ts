@@ -1,9 +1,9 @@
 // What the frame calls for the exports: build the text, save it through the given effects and
 // report the outcome where each entry point reports it.
+import type { Flow } from "../../core/flowRecords";
 import type { SecretReader } from "../../core/secrets";
 import type { Collection, Workspace } from "../../core/workspace";
 import { failureMessage } from "../../core/workspaceStore";
-import type { Flow } from "../../flows/flowModel";
 import { cliExportFileName, exportFlowForCli } from "./cliExport";
 import { exportCollection } from "./collectionExport";
 

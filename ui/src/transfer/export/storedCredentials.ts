@@ -1,10 +1,10 @@
 // Fills the authentication settings a flow's export needs with the values kept in the credential
 // store, on a copy of the workspace, and records which of those values the export must mask
 // everywhere.
+import type { Flow } from "../../core/flowRecords";
 import { translate } from "../../core/i18n";
 import type { SecretReader } from "../../core/secrets";
 import { newId, type Auth, type Collection, type Workspace } from "../../core/workspace";
-import type { Flow } from "../../flows/flowModel";
 import { isTemplateValue } from "./secretNames";
 
 // Names no stored value: a row carrying it only makes the collection export mask its value.

@@ -2,9 +2,9 @@
 import { act, useState } from "react";
 import { describe, expect, it, vi } from "vitest";
 import type { RequestDragEvent } from "../../../src/collections/treeDrag";
+import type { Flow } from "../../../src/core/flowRecords";
 import { setInterfaceLanguage, type Language } from "../../../src/core/i18n";
 import type { Workspace } from "../../../src/core/workspace";
-import type { Flow } from "../../../src/flows/flowModel";
 import type { FlowsPageProps } from "../../../src/flows/page/pageProps";
 import type { RunnerDependencies } from "../../../src/flows/page/runSession";
 import type { StepExecutor } from "../../../src/flows/run/stepExecution";

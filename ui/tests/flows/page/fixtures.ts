@@ -1,6 +1,7 @@
 // Small workspaces and flows for the Flows page tests.
+import type { Flow } from "../../../src/core/flowRecords";
 import { newRequest, type Collection, type Workspace } from "../../../src/core/workspace";
-import { newFlow, newFlowStep, type Flow } from "../../../src/flows/flowModel";
+import { newFlow, newFlowStep } from "../../../src/flows/flowModel";
 
 export function collection(id: string, requestIds: string[], name = id): Collection {
   return {

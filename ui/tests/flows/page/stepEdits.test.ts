@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { Assertion } from "../../../src/flows/flowModel";
+import type { Assertion } from "../../../src/core/flowRecords";
 import {
   addRequestStep,
   addTest,

@@ -1,6 +1,6 @@
 // Small flows, run states and stored reports for the result-side tests.
 import type { FlowReport } from "../../../src/core/commands";
-import type { Flow, FlowStep } from "../../../src/flows/flowModel";
+import type { Flow, FlowStep } from "../../../src/core/flowRecords";
 import type { RunState, StepResult } from "../../../src/flows/runState";
 
 export const flowStep = (id: string, name = ""): FlowStep => ({

@@ -1,6 +1,6 @@
 // Small flows, steps, responses and a scripted step executor for the run tests.
 import type { ResponseOutput } from "../../../src/core/commands";
-import type { Assertion, Flow, FlowStep } from "../../../src/flows/flowModel";
+import type { Assertion, Flow, FlowStep } from "../../../src/core/flowRecords";
 import type { RunState, RunVariable } from "../../../src/flows/runState";
 import { FlowRunner, type RunnerDependencies } from "../../../src/flows/run/flowRunner";
 import type { ExecutionResult, StepExecutor } from "../../../src/flows/run/stepExecution";

@@ -1,9 +1,9 @@
 // The runner driving real step executions: values bound by one step reach the next, secrets stay
 // hidden, and a cancel reaches the request under way.
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
+import type { VariableScope } from "../../../src/core/flowRecords";
 import { setInterfaceLanguage } from "../../../src/core/i18n";
 import type { Workspace } from "../../../src/core/workspace";
-import type { VariableScope } from "../../../src/flows/flowModel";
 import { createExecution } from "../../../src/flows/run/stepExecution";
 import { createApplyBindings } from "../../../src/request/bindings";
 import { flow, response, startRunner, statusIs, step } from "./fixtures";

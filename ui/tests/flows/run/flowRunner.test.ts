@@ -1,6 +1,6 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import type { Flow } from "../../../src/core/flowRecords";
 import { setInterfaceLanguage } from "../../../src/core/i18n";
-import type { Flow } from "../../../src/flows/flowModel";
 import { buildFlowReport } from "../../../src/flows/reportBuilder";
 import { runTally } from "../../../src/flows/results/runSummary";
 import { FlowRunner } from "../../../src/flows/run/flowRunner";

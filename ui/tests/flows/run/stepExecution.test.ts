@@ -1,6 +1,6 @@
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
+import type { Assertion } from "../../../src/core/flowRecords";
 import { setInterfaceLanguage } from "../../../src/core/i18n";
-import type { Assertion } from "../../../src/flows/flowModel";
 import type { RunVariable } from "../../../src/flows/runState";
 import { cancelRepeatMs, createExecution } from "../../../src/flows/run/stepExecution";
 import { response, flow, statusIs, step } from "./fixtures";

@@ -2,9 +2,9 @@
 // ids are renumbered, how authentication and keychain values become variables, and how the flow's
 // own texts are masked.
 import { beforeEach, describe, expect, it, vi } from "vitest";
+import type { Assertion, Flow } from "../../../src/core/flowRecords";
 import { setInterfaceLanguage } from "../../../src/core/i18n";
 import type { Auth, Collection, KeyValueRow, Workspace } from "../../../src/core/workspace";
-import type { Assertion, Flow } from "../../../src/flows/flowModel";
 import { redactionMarker as M } from "../../../src/request/assembly";
 import { exportFlowForCli, type CliFlowDocument } from "../../../src/transfer/export/cliExport";
 import { collection, savedRequest } from "../../support/workspaceRecords";

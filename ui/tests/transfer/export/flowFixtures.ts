@@ -1,5 +1,5 @@
 // Flow records for the export tests.
-import type { Flow, FlowStep } from "../../../src/flows/flowModel";
+import type { Flow, FlowStep } from "../../../src/core/flowRecords";
 
 export const step = (collectionId: string, requestId: string, enabled = true): FlowStep => ({
   id: `step-${collectionId}-${requestId}`,

@@ -2,6 +2,7 @@
 // credential store behind its keychain-backed settings. Every secret is distinct and at least four
 // characters long, so finding one in an export means it leaked. Secrets also stand plainly in URLs
 // that the URL parser writes again in its own forms, and in the texts of the flow.
+import type { Assertion, Flow } from "../../../src/core/flowRecords";
 import type { SecretReader } from "../../../src/core/secrets";
 import {
   newRequest,
@@ -10,7 +11,6 @@ import {
   type SavedRequest,
   type Workspace,
 } from "../../../src/core/workspace";
-import type { Assertion, Flow } from "../../../src/flows/flowModel";
 
 export const secrets = {
   globalToken: "global-tok€n-0001",

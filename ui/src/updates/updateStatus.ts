@@ -1,5 +1,5 @@
 // The update controller's state as the views show it, and its one-line status text.
-import { translate } from "../../core/i18n";
+import { translate } from "../core/i18n";
 
 export type UpdatePhase =
   | "idle"

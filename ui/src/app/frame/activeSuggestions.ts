@@ -1,7 +1,7 @@
 import { effectiveVariables, type Workspace } from "../../core/workspace";
 import { referenceSuggestions } from "../../request/resolution";
-import { activeCollection, activeRequest } from "../frame/frameEdits";
-import type { VariableSuggestion } from "./completions";
+import { activeCollection, activeRequest } from "./frameEdits";
+import type { VariableSuggestion } from "../../components/completion/completions";
 
 // The enabled effective variables of the active request (a secret row marked as such), then its
 // dynamic values and field references; the first of each key kept.

@@ -1,9 +1,9 @@
 // The shell's update service as the update controller uses it: a check with a time-out, and for a
 // found update its download with progress, its install and its release. A rejection is handed on
 // as the service's text.
-import { invokeUpdateService, listenUpdateDownload } from "../../core/shell";
+import { invokeUpdateService, listenUpdateDownload } from "../core/shell";
 import type { DownloadEvent, FoundUpdate } from "./updateController";
-import { isRecord } from "../../core/plainData";
+import { isRecord } from "../core/plainData";
 
 export const checkTimeoutMs = 20_000;
 

@@ -1,8 +1,8 @@
 // The update state machine: checks for a newer version and downloads it at once, installs it
 // only when nothing the user does can be lost (after saving the workspace), then restarts. The
 // update service, the save, the restart, the clock and the timers are all given to it.
-import type { SaveStatus } from "../../core/workspaceStore";
-import { failureMessage } from "../../core/workspaceStore";
+import type { SaveStatus } from "../core/workspaceStore";
+import { failureMessage } from "../core/workspaceStore";
 import type { UpdateState } from "./updateStatus";
 import { idleUpdateState, isApplying } from "./updateStatus";
 

@@ -3,10 +3,10 @@
 // automatic checks scheduled while automatic updates are on.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { flushSync } from "react-dom";
-import { isBusy } from "../../core/busy";
-import { restartApp } from "../../core/commands";
-import { isDesktop } from "../../core/shell";
-import type { SaveStatus } from "../../core/workspaceStore";
+import { isBusy } from "../core/busy";
+import { restartApp } from "../core/commands";
+import { isDesktop } from "../core/shell";
+import type { SaveStatus } from "../core/workspaceStore";
 import {
   canInstallUpdate,
   scheduleUpdateChecks,
