@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "desktop_session.h"
+#include "display_suite.h"
 #include "history/database.h"
 #include "history/sqlite.h"
 #include "json/reader.h"
@@ -19,7 +20,6 @@ namespace {
 using smoke::data_dir;
 using smoke::Desktop;
 using smoke::milliseconds;
-using smoke::VirtualDisplay;
 
 // Each round is a start and an exit; a fault that shows in a few exits of a hundred needs many.
 // Run the case with --gtest_repeat for more.
@@ -69,15 +69,7 @@ setTimeout(() => {
 return true;)js";
 }
 
-class ExitSmokeTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { display_ = VirtualDisplay::start(); }
-  static void TearDownTestSuite() { display_.reset(); }
-
-  static std::unique_ptr<VirtualDisplay> display_;
-};
-
-std::unique_ptr<VirtualDisplay> ExitSmokeTest::display_;
+class ExitSmokeTest : public smoke::DisplaySuite {};
 
 TEST_F(ExitSmokeTest, QuittingWithReportWorkInFlightEndsWithZeroAndKeepsEveryReport) {
   for (int round = 0; round < kRounds; ++round) {

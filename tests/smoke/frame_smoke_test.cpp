@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "desktop_session.h"
+#include "display_suite.h"
 #include "json/reader.h"
 
 namespace {
@@ -22,7 +23,6 @@ using smoke::eventually;
 using smoke::file_text;
 using smoke::milliseconds;
 using smoke::saved_requests;
-using smoke::VirtualDisplay;
 
 std::string banner(Desktop& app) {
   auto text = app.js(
@@ -35,15 +35,7 @@ std::string banner(Desktop& app) {
   return text.is_string() ? text.as_string() : "";
 }
 
-class FrameSmokeTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { display_ = VirtualDisplay::start(); }
-  static void TearDownTestSuite() { display_.reset(); }
-
-  static std::unique_ptr<VirtualDisplay> display_;
-};
-
-std::unique_ptr<VirtualDisplay> FrameSmokeTest::display_;
+class FrameSmokeTest : public smoke::DisplaySuite {};
 
 TEST_F(FrameSmokeTest, AChangeInTheFrameIsAutosavedToAnOwnerOnlyFile) {
   auto app = Desktop::start(display_->name());

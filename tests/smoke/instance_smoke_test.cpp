@@ -10,6 +10,7 @@
 
 #include "app/config_values.h"
 #include "desktop_session.h"
+#include "display_suite.h"
 #include "json/reader.h"
 #include "json/writer.h"
 
@@ -46,15 +47,7 @@ bool member_is(const json::Value& state, std::string_view key, bool expected) {
   return found != nullptr && found->is_bool() && found->as_bool() == expected;
 }
 
-class InstanceSmokeTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { display_ = VirtualDisplay::start(); }
-  static void TearDownTestSuite() { display_.reset(); }
-
-  static std::unique_ptr<VirtualDisplay> display_;
-};
-
-std::unique_ptr<VirtualDisplay> InstanceSmokeTest::display_;
+class InstanceSmokeTest : public smoke::DisplaySuite {};
 
 TEST_F(InstanceSmokeTest, ASecondStartHandsOverToTheRunningWindowAndNothingIsLost) {
   auto app = Desktop::start(display_->name());
