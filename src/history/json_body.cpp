@@ -102,10 +102,7 @@ std::string write_json_body(const JsonBody& body) {
 }
 
 bool looks_like_json(std::string_view body) {
-  const std::size_t start = after_guard(body);
-  if (opens_json(body, start)) return true;
-  const std::size_t open = call_open(body, start);
-  return open != std::string_view::npos && opens_json(body, skip_white_space(body, open));
+  return opens_json(body, after_guard(body));
 }
 
 }  // namespace history

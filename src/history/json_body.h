@@ -27,7 +27,8 @@ std::optional<JsonBody> read_json_body(std::string_view body);
 std::string write_json_body(const JsonBody& body);
 
 // Whether text that does not read as a JSON body begins like one: after Unicode white space, a
-// byte order mark and a guard, it opens with '"', '[' or '{', directly or as a JSONP argument.
+// byte order mark and a guard, it opens with '"', '[' or '{'. A call `name(...)` whose argument
+// does not parse is a script or plain text, not JSON, however its argument begins.
 bool looks_like_json(std::string_view body);
 
 }  // namespace history

@@ -8,6 +8,9 @@
 //                           file only, keychain-held values scrubbed
 //   workspace.damaged.json  the main file as it was before the last recovery
 //
+// A main file or backup that is a symbolic link is written through it: the linked file is
+// replaced and the link stays.
+//
 // A save never leaves a half-written main file or backup behind, whenever the process stops. A
 // file is damaged when it is not one JSON document or names a member twice in one object: it is
 // never loaded, recovered or made the backup.

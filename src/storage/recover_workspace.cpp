@@ -1,11 +1,13 @@
 // The recovery: the backup, once it reads, parses and validates, replaces the main file byte for
-// byte (through recovery.tmp and a rename), after the main file has been copied aside.
+// byte (through recovery.tmp and a rename), after the main file has been copied aside. A main
+// file kept as a symbolic link is written through it (write_target.h).
 #include "storage/commands.h"
 #include "storage/file_access.h"
 #include "storage/validate.h"
 #include "storage/whole_document.h"
 #include "storage/workspace_files.h"
 #include "storage/write_atomic.h"
+#include "storage/write_target.h"
 
 namespace storage {
 namespace {
@@ -19,9 +21,11 @@ tolvane::Result<void> keep_damaged_copy(const WorkspaceFiles& files) {
 }
 
 tolvane::Result<void> put_in_place(const WorkspaceFiles& files, const std::string& bytes) {
+  auto main = write_target(files.main, files.recovery_temp);
+  if (!main.ok()) return tolvane::fail(main.error());
   if (auto copied = keep_damaged_copy(files); !copied.ok()) return copied;
-  if (auto written = write_synced(files.recovery_temp, bytes); !written.ok()) return written;
-  return rename_over(files.recovery_temp, files.main);
+  if (auto written = write_synced(main->temp, bytes); !written.ok()) return written;
+  return rename_over(main->temp, main->file);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The save: the new document is written beside the main file and synced; the previous main
 // file, when valid, becomes the scrubbed backup (itself replaced atomically); then the new
 // document is renamed over the main file and the directory is synced. Killed at any moment, the
-// directory holds a complete main file and, when there is one, a complete valid backup.
+// directory holds a complete main file and, when there is one, a complete valid backup. A main
+// file or backup kept as a symbolic link is written through it (write_target.h).
 #include <sys/stat.h>
 
 #include <optional>
@@ -16,6 +17,7 @@
 #include "storage/whole_document.h"
 #include "storage/workspace_files.h"
 #include "storage/write_atomic.h"
+#include "storage/write_target.h"
 
 namespace storage {
 namespace {
@@ -44,7 +46,16 @@ tolvane::Result<void> refresh_backup(const WorkspaceFiles& files, const json::Va
   std::optional<json::Value> previous = valid_previous(files);
   if (!previous) return {};  // the existing backup, if any, stays as it is
   protect_backup(*previous, next);
-  return write_atomic(files.backup_temp, files.backup, json::write_pretty(*previous));
+  auto backup = write_target(files.backup, files.backup_temp);
+  if (!backup.ok()) return tolvane::fail(backup.error());
+  return write_atomic(backup->temp, backup->file, json::write_pretty(*previous));
+}
+
+// A recovery stopped before its rename leaves recovery.tmp behind, which only a later recovery
+// would replace. It holds nothing but a copy of the backup, so a save clears it; an entry that
+// cannot be removed does not fail the save.
+void remove_stale_recovery(const WorkspaceFiles& files) {
+  (void)remove_entry(files.recovery_temp);
 }
 
 }  // namespace
@@ -56,16 +67,19 @@ tolvane::Result<json::Value> save_workspace(const std::filesystem::path& data_di
   if (auto directory = prepare_directory(files.directory); !directory.ok()) {
     return tolvane::fail(directory.error());
   }
-  if (auto staged = write_synced(files.temp, json::write_pretty(workspace)); !staged.ok()) {
+  auto main = write_target(files.main, files.temp);
+  if (!main.ok()) return tolvane::fail(main.error());
+  if (auto staged = write_synced(main->temp, json::write_pretty(workspace)); !staged.ok()) {
     return tolvane::fail(staged.error());
   }
   if (auto backup = refresh_backup(files, workspace); !backup.ok()) {
     return tolvane::fail(backup.error());
   }
-  if (auto renamed = rename_over(files.temp, files.main); !renamed.ok()) {
+  if (auto renamed = rename_over(main->temp, main->file); !renamed.ok()) {
     return tolvane::fail(renamed.error());
   }
-  if (auto synced = sync_directory(files.directory); !synced.ok()) {
+  remove_stale_recovery(files);
+  if (auto synced = sync_directory(main->file.parent_path()); !synced.ok()) {
     return tolvane::fail(synced.error());
   }
   return json::Value(nullptr);

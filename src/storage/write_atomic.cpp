@@ -13,15 +13,14 @@ namespace {
 
 constexpr mode_t kOwnerOnly = 0600;
 
-// Removes whatever `path` names without following it; nothing there is fine.
+}  // namespace
+
 tolvane::Result<void> remove_entry(const std::filesystem::path& path) {
   std::error_code error;
   std::filesystem::remove_all(path, error);
   if (error) return tolvane::fail(error.message());
   return {};
 }
-
-}  // namespace
 
 tolvane::Result<void> write_synced(const std::filesystem::path& path, std::string_view bytes) {
   if (auto removed = remove_entry(path); !removed.ok()) return removed;

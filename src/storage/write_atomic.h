@@ -17,6 +17,10 @@ namespace storage {
 // exclusively and without following a link, so nothing placed there meanwhile is written through.
 tolvane::Result<void> write_synced(const std::filesystem::path& path, std::string_view bytes);
 
+// Removes whatever stands at `path`, whatever its kind, without following a link; nothing there
+// is fine.
+tolvane::Result<void> remove_entry(const std::filesystem::path& path);
+
 // rename(2): `from` replaces `to` in one step.
 tolvane::Result<void> rename_over(const std::filesystem::path& from,
                                   const std::filesystem::path& to);

@@ -97,11 +97,22 @@ bool decodes_to_xn_label(const UIDNA* idna, std::string_view label) {
   return decoded.ok() && decoded->text.starts_with("xn--");
 }
 
-bool has_label_decoding_to_xn(const UIDNA* idna, std::string_view ascii) {
+// A label of ICU's output whose Unicode form holds right-to-left characters and breaks the bidi
+// rule on its own. ICU judges a label alone by that rule only when it holds such characters, and
+// only a Punycode label can.
+bool breaks_bidi_rule(const UIDNA* idna, std::string_view label) {
+  if (!starts_with_xn(label)) return false;
+  const auto decoded = convert(idna, uidna_labelToUnicodeUTF8, label);
+  return !decoded.ok() || (decoded->errors & UIDNA_ERROR_BIDI) != 0;
+}
+
+using LabelTest = bool (*)(const UIDNA*, std::string_view);
+
+bool has_label(const UIDNA* idna, std::string_view ascii, LabelTest test) {
   std::size_t start = 0;
   while (true) {
     const std::size_t dot = ascii.find('.', start);
-    if (decodes_to_xn_label(idna, ascii.substr(start, dot - start))) return true;
+    if (test(idna, ascii.substr(start, dot - start))) return true;
     if (dot == std::string_view::npos) return false;
     start = dot + 1;
   }
@@ -113,13 +124,21 @@ tolvane::Result<std::string> uts46_to_ascii(std::string_view domain) {
   if (U_FAILURE(status)) return tolvane::fail(std::string("IDNA failed: ") + u_errorName(status));
   auto converted = convert(idna.get(), uidna_nameToASCII_UTF8, domain);
   if (!converted.ok()) return tolvane::Error{converted.error()};
-  if ((converted->errors & ~kIgnoredErrors) != 0) {
-    char errors[16];
-    std::snprintf(errors, sizeof errors, "%#x", converted->errors);
-    return tolvane::fail(std::string("invalid international domain name (UTS #46 errors ") +
-                         errors + ")");
+  std::uint32_t errors = converted->errors & ~kIgnoredErrors;
+  // ICU holds every label of a domain that has a right-to-left label to the bidi rule, so a label
+  // of digits beside an Arabic one ("1.\u064A") fails. Only the labels that hold right-to-left
+  // characters are held to it here, each on its own; every other check stands.
+  if ((errors & UIDNA_ERROR_BIDI) != 0 &&
+      !has_label(idna.get(), converted->text, breaks_bidi_rule)) {
+    errors &= ~std::uint32_t{UIDNA_ERROR_BIDI};
   }
-  if (has_label_decoding_to_xn(idna.get(), converted->text)) {
+  if (errors != 0) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%#x", converted->errors);
+    return tolvane::fail(std::string("invalid international domain name (UTS #46 errors ") + text +
+                         ")");
+  }
+  if (has_label(idna.get(), converted->text, decodes_to_xn_label)) {
     return tolvane::fail("Punycode label decodes to a label starting with \"xn--\"");
   }
   return std::move(converted->text);

@@ -15,8 +15,10 @@ namespace url {
 // CheckBidi and CheckJoiners on and CheckHyphens, UseSTD3ASCIIRules and
 // VerifyDnsLength off: hyphens anywhere in a label, empty labels and labels or
 // domains of any length pass, and a Punycode label must not decode to a label
-// that itself starts with "xn--". The result must be non-empty and free of
-// forbidden domain code points.
+// that itself starts with "xn--". The bidi rule holds each label that has
+// right-to-left characters, on its own; the other labels of such a domain
+// (digits alone, say) are not held to it. The result must be non-empty and
+// free of forbidden domain code points.
 tolvane::Result<std::string> domain_to_ascii(std::string_view domain);
 
 }  // namespace url

@@ -144,11 +144,14 @@ TEST(JsonBody, ReadsBareGuardedAndJsonpBodies) {
 }
 
 TEST(JsonBody, TellsWhatLooksLikeJson) {
-  for (const char* body : {"{bad", " \xC2\xA0[1,", "\xEF\xBB\xBF{", ")]}'\n{", "for(;;); [",
-                           "cb( {\"a\":", "\"open"}) {
+  for (const char* body :
+       {"{bad", " \xC2\xA0[1,", "\xEF\xBB\xBF{", ")]}'\n{", "for(;;); [", "\"open"}) {
     EXPECT_TRUE(history::looks_like_json(body)) << body;
   }
-  for (const char* body : {"hello", "for(;;);hello", "print(x)", "cb(1", ""}) {
+  // A call whose argument does not parse is script or text, whatever the argument opens with.
+  for (const char* body : {"hello", "for(;;);hello", "print(x)", "cb(1", "",
+                           "cb( {\"a\":", "define([\"x\"], function () { return 1; })",
+                           "alert(\"hi\"); next()", "for(;;);cb([1,"}) {
     EXPECT_FALSE(history::looks_like_json(body)) << body;
   }
 }

@@ -322,7 +322,9 @@ TEST_F(WorkspaceFiles, StaleEntriesInPlaceOfWrittenFilesAreReplacedWhateverTheir
   const auto place = [&](const fs::path& entry, const std::string& kind) {
     fs::remove_all(entry);
     write_bytes(outside / "target", "not to be touched");
-    if (kind == "directory") {
+    if (kind == "leftover file") {
+      write_bytes(entry, "stale");
+    } else if (kind == "directory") {
       fs::create_directories(entry / "inner");
       write_bytes(entry / "inner" / "file", "x");
     } else if (kind == "link to a file") {
@@ -333,7 +335,8 @@ TEST_F(WorkspaceFiles, StaleEntriesInPlaceOfWrittenFilesAreReplacedWhateverTheir
       fs::create_symlink(outside / "missing", entry);
     }
   };
-  const char* kinds[] = {"directory", "link to a file", "link to a directory", "dangling link"};
+  const char* kinds[] = {"leftover file", "directory", "link to a file", "link to a directory",
+                         "dangling link"};
   for (const char* name :
        {"workspace.tmp", "workspace.backup.tmp", "recovery.tmp", "workspace.damaged.json"}) {
     for (const std::string kind : kinds) {
@@ -344,8 +347,8 @@ TEST_F(WorkspaceFiles, StaleEntriesInPlaceOfWrittenFilesAreReplacedWhateverTheir
       save(b_);
       EXPECT_EQ(read_bytes(file("workspace.json")), json::write_pretty(b_));
       EXPECT_EQ(read_bytes(file("workspace.backup.json")), json::write_pretty(a_));
-      if (entry == "workspace.tmp" || entry == "workspace.backup.tmp") {
-        EXPECT_FALSE(fs::exists(fs::symlink_status(file(name)))) << "renamed into place";
+      if (entry != "workspace.damaged.json") {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(file(name)))) << "renamed into place or removed";
       }
       write_bytes(file("workspace.json"), "{ damaged");
       place(file(name), kind);
@@ -363,6 +366,101 @@ TEST_F(WorkspaceFiles, StaleEntriesInPlaceOfWrittenFilesAreReplacedWhateverTheir
       EXPECT_TRUE(fs::is_empty(outside / "folder"));
       EXPECT_FALSE(fs::exists(fs::symlink_status(outside / "missing")));
     }
+  }
+}
+
+// How a workspace file can be kept elsewhere: the link at `entry` leads, in the way `kind` names,
+// to `target`, a file in another folder that may not exist yet.
+void link_through(const fs::path& entry, const fs::path& target, const std::string& kind) {
+  if (kind == "absolute link") {
+    fs::create_symlink(target, entry);
+  } else if (kind == "relative link") {
+    fs::create_symlink(fs::relative(target, entry.parent_path()), entry);
+  } else {  // a chain: an absolute link to a relative one beside the target
+    const fs::path middle = target.parent_path() / ("link-to-" + target.filename().string());
+    fs::create_symlink(target.filename(), middle);
+    fs::create_symlink(middle, entry);
+  }
+}
+
+TEST_F(WorkspaceFiles, LinkedMainFileAndBackupAreWrittenThroughTheirLinks) {
+  const fs::path synced = temp_.path() / "synced";
+  const fs::path main = synced / "api.json";
+  const fs::path backup = synced / "api.backup.json";
+  for (const std::string kind : {"absolute link", "relative link", "chain of links"}) {
+    for (const bool dangling : {false, true}) {
+      SCOPED_TRACE(kind + (dangling ? ", dangling" : ""));
+      fs::remove_all(dir());
+      fs::remove_all(synced);
+      fs::create_directories(dir());
+      fs::create_directories(synced);
+      fs::permissions(synced, fs::perms(0755));
+      if (!dangling) write_bytes(main, json::write_pretty(c_));
+      link_through(file("workspace.json"), main, kind);
+      link_through(file("workspace.backup.json"), backup, kind);
+      const fs::path main_link = fs::read_symlink(file("workspace.json"));
+      const fs::path backup_link = fs::read_symlink(file("workspace.backup.json"));
+      // A link where the temporary file goes is replaced, never written through.
+      const fs::path bait = temp_.path() / "bait";
+      write_bytes(bait, "not to be touched");
+      fs::create_symlink(bait, synced / "api.json.tmp");
+
+      save(a_);
+      save(b_);
+      EXPECT_EQ(read_bytes(main), json::write_pretty(b_));
+      EXPECT_EQ(read_bytes(backup), json::write_pretty(a_));
+      EXPECT_EQ(fs::read_symlink(file("workspace.json")), main_link);
+      EXPECT_EQ(fs::read_symlink(file("workspace.backup.json")), backup_link);
+      EXPECT_EQ(mode_of(main), 0600u);
+      EXPECT_EQ(mode_of(backup), 0600u);
+      EXPECT_EQ(mode_of(synced), 0755u) << "the user's folder keeps its mode";
+      EXPECT_EQ(read_bytes(bait), "not to be touched");
+      EXPECT_FALSE(fs::exists(fs::symlink_status(synced / "api.json.tmp")));
+      EXPECT_FALSE(fs::exists(fs::symlink_status(synced / "api.backup.json.tmp")));
+      EXPECT_FALSE(fs::exists(fs::symlink_status(file("workspace.tmp"))));
+      auto loaded = storage::load_workspace(dir());
+      ASSERT_TRUE(loaded.ok()) << loaded.error();
+      EXPECT_EQ(*loaded, b_);
+
+      write_bytes(main, "{ damaged");
+      auto recovered = storage::recover_workspace(dir());
+      ASSERT_TRUE(recovered.ok()) << recovered.error();
+      EXPECT_EQ(*recovered, a_);
+      EXPECT_EQ(read_bytes(main), json::write_pretty(a_));
+      EXPECT_EQ(fs::read_symlink(file("workspace.json")), main_link);
+      EXPECT_EQ(read_bytes(file("workspace.damaged.json")), "{ damaged");
+      EXPECT_FALSE(fs::exists(fs::symlink_status(synced / "api.json.tmp")));
+    }
+  }
+}
+
+TEST_F(WorkspaceFiles, LinkThatLeadsNowhereWritableFailsTheSaveAndTouchesNothing) {
+  const fs::path folder = temp_.path() / "folder";
+  const std::pair<const char*, int> cases[] = {{"loop", ELOOP}, {"directory", EISDIR}};
+  for (const auto& [kind, error] : cases) {
+    SCOPED_TRACE(kind);
+    fs::remove_all(dir());
+    fs::remove_all(folder);
+    fs::create_directories(dir());
+    fs::create_directories(folder);
+    if (std::string(kind) == "loop") {
+      fs::create_symlink("other.json", file("workspace.json"));
+      fs::create_symlink("workspace.json", file("other.json"));
+    } else {
+      fs::create_symlink(folder, file("workspace.json"));
+    }
+    for (const bool recovery : {false, true}) {
+      if (recovery) write_bytes(file("workspace.backup.json"), json::write_pretty(a_));
+      auto result =
+          recovery ? storage::recover_workspace(dir()) : storage::save_workspace(dir(), a_);
+      ASSERT_FALSE(result.ok());
+      EXPECT_EQ(result.error(), std::system_category().message(error));
+    }
+    EXPECT_TRUE(fs::is_symlink(file("workspace.json")));
+    EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(file("workspace.tmp"))));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(file("recovery.tmp"))));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(file("workspace.damaged.json"))));
   }
 }
 

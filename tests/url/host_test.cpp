@@ -90,9 +90,10 @@ TEST(Host, InternationalDomainsByClass) {
       {"deviation", "\u0392\u038C\u039B\u039F\u03A3.gr",
        "xn--nxasmq6b.gr"},  // final sigma only where written
 
-      // Right-to-left labels: in a domain with one, every label must meet the
-      // bidi rule, ASCII labels included (a label of digits alone does not:
-      // it starts with a number).
+      // Right-to-left labels: a label holding right-to-left characters must meet
+      // the bidi rule on its own. The other labels of its domain are not held to
+      // it: digits alone, or a label ending in a hyphen, pass beside an Arabic or
+      // Hebrew label.
       {"bidi", "a.\u05D0", "a.xn--4db"},
       {"bidi", "a.xn--4db", "a.xn--4db"},
       {"bidi", "a1.\u05D0", "a1.xn--4db"},
@@ -101,27 +102,36 @@ TEST(Host, InternationalDomainsByClass) {
       {"bidi", "\u05D01.com", "xn--1-zhc.com"},  // a right-to-left label may end in digits
       {"bidi", "\u05D0\u2603\u05D1", "xn--4dbc938v"},
       {"bidi", "\u0646\u0627\u0645\u0647\u0627\u06CC.com", "xn--mgba3gch31f.com"},
-      {"bidi", "1\u05D0.com", std::nullopt},
+      {"bidi", "1.\u064A", "1.xn--mhb"},
+      {"bidi", "1.xn--mhb", "1.xn--mhb"},
+      {"bidi", "2.\u0645\u062B\u0627\u0644.\u0625\u062E\u062A\u0628\u0627\u0631",
+       "2.xn--mgbh0fb.xn--kgbechtv"},
+      {"bidi", "2.xn--mgbh0fb.xn--kgbechtv", "2.xn--mgbh0fb.xn--kgbechtv"},
+      {"bidi", "1.\u05D0", "1.xn--4db"},
+      {"bidi", "1.xn--4db", "1.xn--4db"},
+      {"bidi", "\u05D0.1.com", "xn--4db.1.com"},
+      {"bidi", "\uFF11\uFF12.\u05D0", "12.xn--4db"},
+      {"bidi", "123.\u0627\u06CC\u0631\u0627\u0646", "123.xn--mgba3a4f16a"},
+      {"bidi", "0.xn--mgba3a4f16a", "0.xn--mgba3a4f16a"},
+      {"bidi", "0a.\u05D0", "0a.xn--4db"},
+      {"bidi", "1-2.\u05D0", "1-2.xn--4db"},
+      {"bidi", "a-.\u05D0", "a-.xn--4db"},
+      {"bidi", "\u00FC-.\u05D0", "xn----dha.xn--4db"},
+      {"bidi", "a\u2603.\u05D0", "xn--a-1xp.xn--4db"},
+      {"bidi", "1\u05D0.com", std::nullopt},  // a right-to-left label cannot start with a digit
       {"bidi", "\u2603\u05D0", std::nullopt},
-      {"bidi", "a\u2603.\u05D0", std::nullopt},
-      {"bidi", "a-.\u05D0", std::nullopt},
-      {"bidi", "\u00FC-.\u05D0", std::nullopt},
       {"bidi", "\u05D0-", std::nullopt},
       {"bidi", "\u0661\u0662\u0663", std::nullopt},  // Arabic-Indic digits cannot start a label
       {"bidi", "a\u0661", std::nullopt},
       {"bidi", "\u05D0\u06611", std::nullopt},  // Arabic and European digits together
-      {"bidi", "a\u05D0", std::nullopt},        // mixed directions in one label
+      {"bidi", "1.\u064A1\u0661", std::nullopt},
+      {"bidi", "a\u05D0", std::nullopt},  // mixed directions in one label
       {"bidi", "xn--a-0hc", std::nullopt},
       {"bidi", "\u05D0a", std::nullopt},
       {"bidi", "xn--a-zhc", std::nullopt},
-      {"bidi", "1.\u05D0", std::nullopt},
-      {"bidi", "1.xn--4db", std::nullopt},
-      {"bidi", "\u05D0.1.com", std::nullopt},
-      {"bidi", "\uFF11\uFF12.\u05D0", std::nullopt},
-      {"bidi", "123.\u0627\u06CC\u0631\u0627\u0646", std::nullopt},
-      {"bidi", "0.xn--mgba3a4f16a", std::nullopt},
-      {"bidi", "0a.\u05D0", std::nullopt},
-      {"bidi", "1-2.\u05D0", std::nullopt},
+      {"bidi", "\u064Aa", std::nullopt},
+      {"bidi", "1.\u064Aa", std::nullopt},
+      {"bidi", "1.xn--a-yoc", std::nullopt},
       {"bidi", "a\u05D0.1.com", std::nullopt},
       {"bidi", "\u05D0.1", std::nullopt},  // ends in a number: not an IPv4 address
 

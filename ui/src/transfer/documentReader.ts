@@ -5,44 +5,13 @@
 import { parseAllDocuments } from "yaml";
 import { translate } from "../core/i18n";
 import { readPlainYaml } from "./plainYaml";
+import { hasRepeatedKey } from "./repeatedKeys";
 
 const maxAliasCount = 50;
 const byteOrderMark = "\uFEFF";
 
 function unreadable(): never {
   throw new Error(translate("Dosya geçerli JSON veya YAML değil."));
-}
-
-// Whether some object of a JSON text that JSON.parse accepted names a member twice. JSON.parse
-// keeps the last of them silently; YAML refuses the document.
-function hasRepeatedKey(text: string): boolean {
-  const open: Set<string>[] = [];
-  const containers: string[] = [];
-  for (let i = 0; i < text.length; i++) {
-    const c = text[i];
-    if (c === "{" || c === "[") {
-      containers.push(c);
-      if (c === "{") open.push(new Set());
-    } else if (c === "}" || c === "]") {
-      if (containers.pop() === "{") open.pop();
-    } else if (c === '"') {
-      const start = i;
-      for (i++; text[i] !== '"'; i++) if (text[i] === "\\") i++;
-      if (containers[containers.length - 1] !== "{" || !isFollowedByColon(text, i + 1)) continue;
-      const keys = open[open.length - 1];
-      const raw = text.slice(start + 1, i);
-      const key = raw.includes("\\") ? (JSON.parse(`"${raw}"`) as string) : raw;
-      if (keys.has(key)) return true;
-      keys.add(key);
-    }
-  }
-  return false;
-}
-
-function isFollowedByColon(text: string, from: number): boolean {
-  let i = from;
-  while (text[i] === " " || text[i] === "\t" || text[i] === "\n" || text[i] === "\r") i++;
-  return text[i] === ":";
 }
 
 function parseJson(text: string): { ok: true; value: unknown } | { ok: false } {

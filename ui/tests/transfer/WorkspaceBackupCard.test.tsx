@@ -180,11 +180,18 @@ describe("WorkspaceBackupCard: restoring", () => {
     expect(confirmation()).toBeNull();
   });
 
-  it("refuses a file that is no backup", async () => {
-    card();
-    chooseFile(fileOf('{"format":"zintu-collection","version":1}'));
+  it.each([
+    ["that is no backup", () => '{"format":"zintu-collection","version":1}'],
+    [
+      "that names a member twice",
+      () => writtenBackup().replace('"workspace": {', '"workspace": {"collections": [],'),
+    ],
+  ])("refuses a file %s", async (_, text) => {
+    const { validateWorkspace } = card();
+    chooseFile(fileOf(text()));
     await settle();
     expect(errorText()).toBe("Geçersiz veya desteklenmeyen Tolvane yedek dosyası.");
+    expect(validateWorkspace).not.toHaveBeenCalled();
     expect(confirmation()).toBeNull();
   });
 

@@ -49,6 +49,19 @@ describe("workspace backup file", () => {
   it.each(["", "not json", "[]", "null", '"text"'])("refuses %j as no backup", (text) => {
     expect(() => readWorkspaceBackup(text)).toThrow(invalid);
   });
+
+  // JSON.parse would keep the second of each pair and drop the first without a word: such a file
+  // is damaged, as it is to the native load and recovery.
+  it.each([
+    ["the wrapper's version", '"version": 1,', '"version": 1,\n  "version": 1,'],
+    ["the workspace's collections", '"workspace": {', '"workspace": {\n    "collections": [],'],
+    ["a request's method", '"method": "', '"method": "DELETE", "method": "'],
+    ["a name spelled with an escape", '"workspace": {', '"workspace": {"\\u0061ctiveId": "",'],
+  ])("refuses a backup that names %s twice", (_, member, repeated) => {
+    const text = writeWorkspaceBackup(sampleWorkspace(), at).text.replace(member, repeated);
+    expect(JSON.parse(text)).toBeTruthy();
+    expect(() => readWorkspaceBackup(text)).toThrow(invalid);
+  });
 });
 
 describe("25,000,000-byte limit", () => {

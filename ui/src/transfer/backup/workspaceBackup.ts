@@ -5,6 +5,7 @@ import { validateFlows } from "../../core/flowRecords";
 import { translate } from "../../core/i18n";
 import { isRecord } from "../../core/plainData";
 import type { Workspace } from "../../core/workspace";
+import { hasRepeatedKey } from "../repeatedKeys";
 
 export const backupFormat = "tolvane-workspace-backup";
 // Decimal megabytes of UTF-8, for the text written, the text read and the chosen file's size.
@@ -132,7 +133,9 @@ export function readWorkspaceBackup(text: string): Workspace {
   } catch {
     refuse(invalidBackup);
   }
+  // A member named twice is read as a damaged file: JSON.parse would drop the first one silently.
   if (
+    hasRepeatedKey(text) ||
     !isRecord(document) ||
     document.format !== backupFormat ||
     document.version !== 1 ||
