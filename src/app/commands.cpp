@@ -28,7 +28,7 @@ constexpr ArgSpec kFlowId[] = {{"flowId", K::Text}};
 constexpr ArgSpec kUrl[] = {{"url", K::Text}};
 constexpr ArgSpec kLanguage[] = {{"language", K::Text}};
 
-const std::array<CommandSpec, 22> kTable{{
+const std::array<CommandSpec, 23> kTable{{
     {"send_request", kSendRequest, Runs::Task},
     {"cancel_request", kId, Runs::MainThread},
     {"reset_cookies", kScope, Runs::MainThread},
@@ -51,6 +51,9 @@ const std::array<CommandSpec, 22> kTable{{
     {"set_app_language", kLanguage, Runs::MainThread},
     {"quit_app", {}, Runs::MainThread},
     {"restart_app", {}, Runs::MainThread},
+    // Started on the main thread, where the toolkit reads the clipboard; answered when its owner
+    // has answered.
+    {"read_clipboard_text", {}, Runs::MainThread},
 }};
 
 // The names by length in bytes, so a lookup compares only the few names of the same length.
@@ -291,6 +294,13 @@ std::map<std::string, Body, std::less<>> builtin_bodies() {
     if (call.app != nullptr) call.app->restart();
     // The process is replaced; the call is never answered.
     call.reply.park();
+  };
+  bodies["read_clipboard_text"] = [](Invocation& call) {
+    if (call.app == nullptr) return call.reply.reject(unavailable_message(call.command.name));
+    auto reply = std::make_shared<shell::Reply>(std::move(call.reply));
+    call.app->read_clipboard_text([reply](std::optional<std::string> text) {
+      reply->resolve(text ? json::Value(std::move(*text)) : json::Value());
+    });
   };
   return bodies;
 }

@@ -1,4 +1,4 @@
-// The command surface of the native core: the 22 commands the interface may call, their
+// The command surface of the native core: the 23 commands the interface may call, their
 // arguments and where they run, and the dispatcher that the shell hands every call to.
 #pragma once
 
@@ -100,7 +100,8 @@ class Dispatcher {
   Dispatcher(State& state, std::map<std::string, Body, std::less<>> bodies, Spawn spawn);
 
   // Declines (false) a name outside the table; otherwise answers the call once: main-thread
-  // commands before returning, task commands from their task.
+  // commands before returning (read_clipboard_text once the toolkit has the clipboard's answer),
+  // task commands from their task.
   bool handle(shell::App* app, shell::Call& call);
 
  private:
@@ -109,7 +110,8 @@ class Dispatcher {
   Spawn spawn_;
 };
 
-// The bodies this module owns: set_app_language, quit_app and restart_app.
+// The bodies this module owns: set_app_language, quit_app, restart_app and read_clipboard_text
+// (the clipboard's text, or null when it holds none).
 std::map<std::string, Body, std::less<>> builtin_bodies();
 
 }  // namespace app

@@ -164,6 +164,12 @@ class App {
   tolvane::Result<std::optional<ChosenFile>> open_file_dialog();
   tolvane::Result<std::optional<ChosenFile>> save_file_dialog(const std::string& suggested_name);
 
+  // Asks the toolkit for the clipboard's text (the CLIPBOARD selection, in whichever text format
+  // its owner offers) and calls `done` on the main thread once the owner has answered: nothing
+  // when it holds no text. Called on the main thread. `done` is called while the loop runs even
+  // when the owner never answers: the toolkit gives up on each format it asks for after 30 s.
+  void read_clipboard_text(std::function<void(std::optional<std::string>)> done);
+
   struct Impl;
 
  private:

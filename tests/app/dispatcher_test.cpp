@@ -55,7 +55,7 @@ class DispatcherTest : public ::testing::Test {
   TaskThreads tasks;
 };
 
-TEST_F(DispatcherTest, TableHasTheTwentyTwoCommandsNineOfThemTasks) {
+TEST_F(DispatcherTest, TableHasTheTwentyThreeCommandsNineOfThemTasks) {
   const std::set<std::string_view> tasks{
       "send_request",     "get_secret",        "set_secret",
       "pick_upload",      "save_text_file",    "save_binary_file",
@@ -66,7 +66,7 @@ TEST_F(DispatcherTest, TableHasTheTwentyTwoCommandsNineOfThemTasks) {
     EXPECT_EQ(entry.runs == app::Runs::Task, tasks.contains(entry.name)) << entry.name;
     EXPECT_EQ(app::find_command(entry.name), &entry);
   }
-  EXPECT_EQ(names.size(), 22u);
+  EXPECT_EQ(names.size(), 23u);
 }
 
 TEST_F(DispatcherTest, NamesMatchOnlyExactly) {
@@ -283,6 +283,15 @@ TEST_F(DispatcherTest, QuitSetsShutdownAndAnswersRestartNeverAnswers) {
   EXPECT_TRUE(fresh.shutdown.load());
   std::lock_guard lock(answers.mutex);
   EXPECT_TRUE(answers.list.empty());
+}
+
+// The toolkit reads the clipboard (the window tests read it); without an application there is
+// none to read.
+TEST_F(DispatcherTest, ReadClipboardTextWithoutAnApplicationRejects) {
+  app::Dispatcher dispatcher(state, app::builtin_bodies(), tasks.spawn());
+  const Answer answer = call(dispatcher, "read_clipboard_text", "{}");
+  EXPECT_FALSE(answer.ok);
+  EXPECT_EQ(answer.text, app::unavailable_message("read_clipboard_text"));
 }
 
 }  // namespace

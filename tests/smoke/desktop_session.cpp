@@ -539,6 +539,24 @@ std::map<pid_t, char> child_states(pid_t parent) {
   return children;
 }
 
+std::pair<double, double> middle_of(Desktop& app, std::string_view selector) {
+  const json::Value at =
+      app.js(std::string(kPageUntil) + "const found = await until(() => " + std::string(selector) +
+             ");"
+             "if (!found) return null;"
+             "const box = found.getBoundingClientRect();"
+             "return [box.x + box.width / 2, box.y + box.height / 2];");
+  if (!at.is_array()) throw std::runtime_error("nothing found: " + std::string(selector));
+  return {std::stod(at.as_array()[0].as_number().text),
+          std::stod(at.as_array()[1].as_number().text)};
+}
+
+void click(Desktop& app, std::pair<double, double> at, int button) {
+  app.command("click " + std::to_string(at.first) + " " + std::to_string(at.second) + " " +
+                  std::to_string(button),
+              "click");
+}
+
 std::filesystem::path data_dir(const std::filesystem::path& home) {
   return home / ".local/share" / std::string(app::generated::kIdentifier);
 }

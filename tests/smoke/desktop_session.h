@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "json/value.h"
@@ -210,6 +211,13 @@ inline constexpr std::string_view kPageUntil =
     "  }"
     "  return null;"
     "};";
+
+// The middle of the element that the page expression `selector` finds (waited for as `until`
+// does), in the web view's coordinates. Throws when nothing is found.
+std::pair<double, double> middle_of(Desktop& app, std::string_view selector);
+
+// Presses and releases mouse button `button` (3: the right one) at `at` in the web view.
+void click(Desktop& app, std::pair<double, double> at, int button);
 
 // The application's data folder under the HOME `home`.
 std::filesystem::path data_dir(const std::filesystem::path& home);

@@ -31,9 +31,11 @@ void PrintTo(const Value& value, std::ostream* os) {
 
 namespace {
 
+using smoke::click;
 using smoke::Desktop;
 using smoke::file_text;
 using smoke::js_string;
+using smoke::middle_of;
 using smoke::milliseconds;
 using smoke::VirtualDisplay;
 
@@ -315,25 +317,6 @@ TEST_F(DesktopSmokeTest, CtrlWClosesTheActiveTabAndCtrlShiftWTheWindow) {
 
   app_->command("key <Control><Shift>w", "key");
   EXPECT_EQ(app_->wait_exit(milliseconds(15000)), 0);
-}
-
-// The middle of the element `selector` finds, in the web view's coordinates.
-std::pair<double, double> middle_of(Desktop& app, std::string_view selector) {
-  const json::Value at = app.js(std::string(smoke::kPageUntil) +
-                                "const found = await until(() => " + std::string(selector) +
-                                ");"
-                                "if (!found) return null;"
-                                "const box = found.getBoundingClientRect();"
-                                "return [box.x + box.width / 2, box.y + box.height / 2];");
-  if (!at.is_array()) throw std::runtime_error("nothing found: " + std::string(selector));
-  return {std::stod(at.as_array()[0].as_number().text),
-          std::stod(at.as_array()[1].as_number().text)};
-}
-
-void click(Desktop& app, std::pair<double, double> at, int button) {
-  app.command("click " + std::to_string(at.first) + " " + std::to_string(at.second) + " " +
-                  std::to_string(button),
-              "click");
 }
 
 // What another program put on the clipboard reaches a text field through the text menu's Paste,

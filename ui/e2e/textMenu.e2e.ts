@@ -3,16 +3,21 @@
 import type { Page } from "playwright-core";
 import { beforeAll, describe, expect, it } from "vitest";
 import { watchProblems } from "./browser";
-import { instrumentPage } from "./pageScripts";
-import { browserContext, interfaceOrigin, useInterfaceSession } from "./session";
+import { installFakeShell, instrumentPage, type FakeBehaviour } from "./pageScripts";
+import { browserContext, calls, interfaceOrigin, useInterfaceSession } from "./session";
 
 useInterfaceSession();
 
 // The page in Turkish, the language the menu's texts are written in, with the markup added; a field
-// "#field" holding "abcdef" gets the focus with "bcd" selected.
-async function pageWithField(html = '<input id="field" value="abcdef">') {
+// "#field" holding "abcdef" gets the focus with "bcd" selected. With `shell`, the page runs in the
+// desktop mode against the fake shell answering so.
+async function pageWithField(
+  html = '<input id="field" value="abcdef">',
+  shell?: Record<string, FakeBehaviour>,
+) {
   const page = await browserContext().newPage();
   await page.addInitScript(instrumentPage, ["tr-TR"]);
+  if (shell) await page.addInitScript(installFakeShell, shell);
   const problems = watchProblems(page);
   await page.goto(`${interfaceOrigin()}/`);
   await page.waitForFunction(() => (document.getElementById("root")?.childElementCount ?? 0) > 0);
@@ -94,6 +99,39 @@ describe("text menu", () => {
     await choose(page, "Kes");
     await expect.poll(() => value(page)).toBe("cdef");
     expect(await clipboardText(page)).toBe("ab");
+    await page.close();
+  });
+
+  it("says so when the clipboard holds no text", async () => {
+    const { page } = await pageWithField();
+    await page.evaluate(() => navigator.clipboard.writeText(""));
+    await choose(page, "Yapıştır");
+    await expect(page.getByRole("alert").textContent()).resolves.toContain("Panoya erişilemedi.");
+    expect(await value(page)).toBe("abcdef");
+    await page.close();
+  });
+
+  // The engine's reader finds nothing when the clipboard's owner offers only the classic X text
+  // formats; the desktop's own reading then gives the text.
+  it.each([
+    ["the engine's text, without asking the desktop", "XY", "N", "aXYef", 0],
+    ["the desktop's text when the engine reads nothing", "", "N", "aNef", 1],
+    ["nothing, saying so, when neither has text", "", null, "abcdef", 1],
+  ] as const)("pastes in the desktop mode %s", async (_, engine, native, expected, asked) => {
+    const { page, problems } = await pageWithField(undefined, {
+      read_clipboard_text: { reply: native },
+    });
+    await page.evaluate((text) => navigator.clipboard.writeText(text), engine);
+    await choose(page, "Yapıştır");
+    // Unchanged, the field waits for the message; changed, the message must not have come.
+    const said = expected === "abcdef";
+    await expect.poll(() => value(page)).toBe(expected);
+    await expect.poll(() => page.getByRole("alert").count()).toBe(said ? 1 : 0);
+    if (said) {
+      await expect(page.getByRole("alert").textContent()).resolves.toContain("Panoya erişilemedi.");
+    }
+    expect(await calls(page, "read_clipboard_text")).toHaveLength(asked);
+    expect(problems.pageErrors).toEqual([]);
     await page.close();
   });
 

@@ -133,6 +133,7 @@ describe("desktop mode", () => {
     ["setAppLanguage", (c) => c.setAppLanguage("tr"), "set_app_language", { language: "tr" }],
     ["quitApp", (c) => c.quitApp(), "quit_app", {}],
     ["restartApp", (c) => c.restartApp(), "restart_app", {}],
+    ["readClipboardText", (c) => c.readClipboardText(), "read_clipboard_text", {}],
   ])("%s calls its command with the argument keys", async (_, run, name, args) => {
     const { bridge, invoke } = fakeBridge(async () => "reply");
     const { commands } = await load(bridge);

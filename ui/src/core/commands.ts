@@ -266,3 +266,9 @@ export function quitApp(): Promise<null> {
 export function restartApp(): Promise<null> {
   return call("restart_app");
 }
+
+// The clipboard's text as the desktop reads it, null when it holds none. Desktop only: the
+// Browser preview has no command channel, so the call fails there.
+export function readClipboardText(): Promise<string | null> {
+  return call("read_clipboard_text");
+}

@@ -24,7 +24,8 @@ export type CommandName =
   | "fetch_import_document"
   | "set_app_language"
   | "quit_app"
-  | "restart_app";
+  | "restart_app"
+  | "read_clipboard_text";
 
 export type ShellEvent = "tolvane-open-settings" | "tolvane-save-and-exit";
 

@@ -6,6 +6,7 @@ import {
   failedAtOnce,
   replaceSelection,
   textMenuItems,
+  type NativeTextReader,
   type TextClipboard,
 } from "../../src/components/menus/textMenu";
 import type { MenuItem } from "../../src/components/menus/actionIcons";
@@ -37,11 +38,13 @@ function fakeClipboard(text = "pano") {
 function build(
   target: EventTarget | null,
   clipboard: TextClipboard | "none" = fakeClipboard().clipboard,
+  readNativeText?: NativeTextReader,
 ) {
   const report = vi.fn();
   const items = textMenuItems(target, {
     document,
     clipboard: clipboard === "none" ? undefined : clipboard,
+    readNativeText,
     report,
   });
   return { items, report };
@@ -197,6 +200,62 @@ describe("textMenuItems: actions", () => {
     run(refused.items, "paste");
     await settle();
     expect(refused.report).toHaveBeenCalledWith(clipboardRefused);
+  });
+
+  // The engine's reader finds nothing when the clipboard's owner offers only the classic X text
+  // formats; the desktop's own reader then does. "-" is a reader that is absent, "!" one that
+  // rejects.
+  it.each([
+    ["the engine's text, without asking the desktop", "XY", "N", "aXYef", false],
+    ["the desktop's text when the engine reads nothing", "", "N", "aNef", true],
+    ["the desktop's text when the engine's read fails", "!", "N", "aNef", true],
+    ["the desktop's text when the engine has no reader", "-", "N", "aNef", true],
+    ["nothing, saying so, when neither has text", "", null, "abcdef", true],
+    ["nothing, saying so, when the desktop's read fails", "", "!", "abcdef", true],
+    ["nothing, saying so, in the Browser preview's empty read", "", "-", "abcdef", false],
+    ["nothing, saying so, in the Browser preview's failed read", "!", "-", "abcdef", false],
+  ] as const)("pastes %s", async (_, engine, native, value, askedDesktop) => {
+    const input = field('<input value="abcdef">', [1, 4]);
+    const clipboard =
+      engine === "-"
+        ? "none"
+        : {
+            writeText: async () => {},
+            readText: () =>
+              engine === "!" ? Promise.reject(new Error("denied")) : Promise.resolve(engine),
+          };
+    const readNative = vi.fn(() =>
+      native === "!" ? Promise.reject("Pano okunamadı") : Promise.resolve(native),
+    );
+    const { items, report } = build(input, clipboard, native === "-" ? undefined : readNative);
+    run(items, "paste");
+    await settle();
+    expect(input.value).toBe(value);
+    expect(readNative).toHaveBeenCalledTimes(askedDesktop ? 1 : 0);
+    if (value === "abcdef") expect(report).toHaveBeenCalledWith(clipboardRefused);
+    else expect(report).not.toHaveBeenCalled();
+  });
+
+  it("cannot paste at all without any reader", () => {
+    const input = field('<input value="abc">', [0, 3]);
+    const { items, report } = build(input, "none");
+    run(items, "paste");
+    expect(report).toHaveBeenCalledWith(failedAtOnce);
+  });
+
+  it("leaves a field changed while the desktop was read", async () => {
+    const input = field('<input value="abcdef">', [1, 4]);
+    let answer: (text: string | null) => void = () => {};
+    const readNative = vi.fn(() => new Promise<string | null>((resolve) => (answer = resolve)));
+    const { items, report } = build(input, fakeClipboard("").clipboard, readNative);
+    run(items, "paste");
+    await settle();
+    expect(readNative).toHaveBeenCalled();
+    input.value = "typed meanwhile";
+    answer("N");
+    await settle();
+    expect(input.value).toBe("typed meanwhile");
+    expect(report).not.toHaveBeenCalled();
   });
 
   it("selects the whole value", () => {

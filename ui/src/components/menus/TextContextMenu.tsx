@@ -1,5 +1,7 @@
 import { useEffect, useRef, useState } from "react";
+import { readClipboardText } from "../../core/commands";
 import { translate } from "../../core/i18n";
+import { isDesktop } from "../../core/shell";
 import { useLanguage } from "../../hooks/useLanguage";
 import type { MenuAction, MenuItem } from "./actionIcons";
 import { ContextMenu } from "./ContextMenu";
@@ -26,6 +28,7 @@ export function TextContextMenu() {
       const items = textMenuItems(target, {
         document,
         clipboard: navigator.clipboard,
+        readNativeText: isDesktop() ? readClipboardText : undefined,
         report: setError,
       });
       serial.current += 1;

@@ -1,5 +1,6 @@
 // The menu of text fields and selected page text: what it offers for a target, and the clipboard
-// actions behind its items. The document, the clipboard and the error report come as arguments.
+// actions behind its items. The document, the clipboard, the desktop's own clipboard reader and the
+// error report come as arguments.
 import { translate } from "../../core/i18n";
 import { writeFieldValue, type TextField } from "../fieldValue";
 import type { MenuItem } from "./actionIcons";
@@ -7,9 +8,14 @@ import type { MenuItem } from "./actionIcons";
 // The part of the clipboard interface the menu uses; absent where the platform has none.
 export type TextClipboard = Pick<Clipboard, "readText" | "writeText"> | undefined;
 
+// The desktop's own reading of the clipboard's text: null when it holds none.
+export type NativeTextReader = () => Promise<string | null>;
+
 export interface TextMenuContext {
   document: Document;
   clipboard: TextClipboard;
+  // Absent in the Browser preview, which has no desktop to ask.
+  readNativeText?: NativeTextReader;
   // Receives the untranslated message of a failed action.
   report: (message: string) => void;
 }
@@ -55,6 +61,26 @@ function attempt(context: TextMenuContext, action: () => Promise<unknown>): void
     return;
   }
   pending.catch(() => context.report(clipboardRefused));
+}
+
+// The text Paste inserts. The engine's reader finds nothing when the clipboard's owner offers its
+// text only in the classic X formats (a terminal, xclip), so an empty or failed reading is asked
+// again of the desktop's own reader. Rejects when neither finds text; throws at once when there is
+// no reader at all.
+function clipboardText(
+  clipboard: TextClipboard,
+  readNative: NativeTextReader | undefined,
+): Promise<string> {
+  if (!clipboard && !readNative) throw new Error("No clipboard to read");
+  const fromEngine = clipboard
+    ? new Promise<string>((resolve) => resolve(clipboard.readText())).catch(() => "")
+    : Promise.resolve("");
+  return fromEngine.then(async (text) => {
+    if (text !== "") return text;
+    const native = readNative ? await readNative() : null;
+    if (native) return native;
+    throw new Error("The clipboard holds no text");
+  });
 }
 
 // Replaces the remembered selection with the text, unless the field changed since the menu opened
@@ -121,9 +147,9 @@ function fieldItems(field: TextField, context: TextMenuContext): MenuItem[] {
       label: translate("Yapıştır"),
       onSelect: () =>
         attempt(context, () =>
-          clipboard!
-            .readText()
-            .then((text) => replaceSelection(context.document, field, snapshot, text)),
+          clipboardText(clipboard, context.readNativeText).then((text) =>
+            replaceSelection(context.document, field, snapshot, text),
+          ),
         ),
     });
   }
