@@ -1586,6 +1586,7 @@ const entries: readonly Entry[] = [
   ["200 veya 2xx", "200 or 2xx"],
   ["Getir", "Fetch"],
   ["URL’yi incele", "Inspect URL"],
+  ["İnceleniyor…", "Inspecting…"],
   ["Koleksiyon eklenmedi: {0}", "Collection not added: {0}"],
   ["Tolvane koleksiyonu", "Tolvane collection"],
   // credential store: the native side's message when the system has no keyring to write into

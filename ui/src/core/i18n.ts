@@ -110,6 +110,16 @@ export function translate(text: unknown, params?: TranslateParams): unknown {
   return params == null ? shown : fill(shown, params);
 }
 
+const numberFormats = new Map<UiLocale, Intl.NumberFormat>();
+
+// A number as the current language writes it, digits grouped: 4.800 in Turkish, 4,800 in English.
+export function formatNumber(value: number): string {
+  const locale = uiLocale();
+  let format = numberFormats.get(locale);
+  if (!format) numberFormats.set(locale, (format = new Intl.NumberFormat(locale)));
+  return format.format(value);
+}
+
 // A text that stands beside a number shown apart from it (" test geçti" after "3"): translated
 // with the number as `count`, by which its words take their form.
 export function translateCount(text: string, count: number): string {

@@ -6,6 +6,7 @@ import { isDesktop } from "../../core/shell";
 import { newId, type Workspace } from "../../core/workspace";
 import { ImportBody, ImportFooter, ImportHeading } from "../../transfer/dialog/ImportDialog";
 import { ImportHint } from "../../transfer/dialog/ImportHint";
+import { importedToast } from "../../transfer/dialog/importCounts";
 import { secureCollection } from "../../transfer/dialog/secureCollection";
 import { useImportDialog } from "../../transfer/dialog/useImportDialog";
 import { createBackgroundImporter } from "../../transfer/importJobs";
@@ -37,7 +38,7 @@ export function useImportWiring(wiring: ImportWiring) {
     imported: (count) => {
       latest.current.closeDialog();
       latest.current.showRequests();
-      latest.current.toast("{0} istek içe aktarıldı", [count]);
+      latest.current.toast(...importedToast(count));
     },
   });
   const parts: ModalParts = {

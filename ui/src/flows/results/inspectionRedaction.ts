@@ -11,6 +11,7 @@ import {
   maskPlain,
   maskUrl,
   secretReplacements,
+  urlReplacements,
   type HeaderPair,
 } from "./secretMasking";
 
@@ -44,13 +45,12 @@ const revealed: Masks = {
 };
 
 function hiding(result: StepResult): Masks {
-  const list = secretReplacements([
-    ...(result.values ?? []),
-    ...(result.input?.redactValues ?? []),
-  ]);
+  const secrets = [...(result.values ?? []), ...(result.input?.redactValues ?? [])];
+  const list = secretReplacements(secrets);
+  const urlList = urlReplacements(secrets);
   return {
     plain: (text) => maskPlain(text, list),
-    url: (text) => maskUrl(text, list),
+    url: (text) => maskUrl(text, urlList),
     headers: (headers) => maskHeaders(headers, list),
     body: (body, pointers, cut) => maskBody(body, list, pointers, cut),
     part: (part) => ({

@@ -1,6 +1,9 @@
 // Hiding secret values in the texts shown when a step is inspected: the values themselves in
 // every form a request may carry them in, sensitive headers and query parameters, and the user
 // information of addresses.
+import { urlForms } from "../../core/urlForms";
+import { rewriteUrl } from "../../core/urlRewrite";
+
 export const inspectionMask = "••••";
 
 // Names whose values are hidden whatever they hold.
@@ -30,17 +33,24 @@ function encodedForms(value: string): string[] {
 
 const longestFirst = (a: string, b: string) => b.length - a.length;
 
-// Every non-empty secret value and its encoded forms, once each, longest first so that a value
+// Every non-empty secret value and its `forms`, once each, longest first so that a value
 // containing another is hidden whole.
-export function secretReplacements(values: readonly string[]): string[] {
+function replacementList(values: readonly string[], forms: (secret: string) => string[]): string[] {
   const secrets = [...new Set(values.filter((value) => value !== ""))].sort(longestFirst);
-  const forms = new Set<string>();
+  const list = new Set<string>();
   for (const secret of secrets) {
-    forms.add(secret);
-    for (const form of encodedForms(secret)) forms.add(form);
+    list.add(secret);
+    for (const form of forms(secret)) list.add(form);
   }
-  return [...forms].sort(longestFirst);
+  return [...list].sort(longestFirst);
 }
+
+export const secretReplacements = (values: readonly string[]): string[] =>
+  replacementList(values, encodedForms);
+
+// For an address, also the forms the URL parser writes a secret in, in each part of the address.
+export const urlReplacements = (values: readonly string[]): string[] =>
+  replacementList(values, (secret) => [...encodedForms(secret), ...urlForms(secret)]);
 
 export function maskPlain(text: string, replacements: readonly string[]): string {
   let masked = text;
@@ -62,22 +72,19 @@ export function maskHeaders(
   ]);
 }
 
-function parseAbsolute(text: string): URL | undefined {
-  try {
-    return new URL(text);
-  } catch {
-    return undefined;
-  }
-}
-
-// User name, password and sensitive query parameters become the mask (percent-encoded by the URL
-// rules); the address written again is then masked plainly, so the secret's encoded forms go too.
-export function maskUrl(text: string, replacements: readonly string[]): string {
-  const url = parseAbsolute(text);
-  if (url === undefined) return maskPlain(text, replacements);
+function hideCredentials(url: URL): void {
   if (url.username !== "") url.username = inspectionMask;
   if (url.password !== "") url.password = inspectionMask;
   const names = new Set(url.searchParams.keys());
   for (const name of names) if (isSensitiveName(name)) url.searchParams.set(name, inspectionMask);
-  return maskPlain(url.href, replacements);
+}
+
+// Secrets are masked as the address holds them, then user name, password and sensitive query
+// parameters become the mask (percent-encoded by the URL rules) as the parser writes the address
+// again, and what it wrote is masked once more, so a secret the parser re-encoded goes too.
+// `replacements` are those of `urlReplacements`.
+export function maskUrl(text: string, replacements: readonly string[]): string {
+  const typed = maskPlain(text, replacements);
+  const written = rewriteUrl(typed, inspectionMask, hideCredentials);
+  return written === undefined ? typed : maskPlain(written, replacements);
 }

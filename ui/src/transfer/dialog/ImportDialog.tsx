@@ -3,9 +3,10 @@
 import { FileUp, Link } from "lucide-react";
 import type { ReactNode } from "react";
 import "../../styles/import.css";
-import { translate, translateCount } from "../../core/i18n";
+import { translate } from "../../core/i18n";
+import { importButtonText, previewCount } from "./importCounts";
 import { hasContent, type ImportDialogModel, type ImportDialogState } from "./importDialogModel";
-import { Downloading, ImportFilePanel, ImportUrlPanel } from "./ImportPanels";
+import { Downloading, ImportFilePanel, ImportUrlPanel, Inspecting } from "./ImportPanels";
 import { useImportState } from "./useImportDialog";
 
 interface Props {
@@ -56,8 +57,7 @@ function Preview({ preview }: { preview: NonNullable<ImportDialogState["preview"
     <div className="import-preview" aria-live="polite">
       <strong>{preview.collection.name}</strong>
       <span className="hint">
-        {preview.collection.requests.length}
-        {translateCount(" istek ·", preview.collection.requests.length)} {preview.format}
+        {previewCount(preview.collection.requests.length)} {preview.format}
       </span>
       {preview.warnings.length > 0 && (
         <ul>
@@ -110,8 +110,7 @@ function FooterButton({ model, state }: Props) {
         disabled={state.busy}
         onClick={() => void model.confirm()}
       >
-        {state.preview.collection.requests.length}
-        {translateCount(" isteği aktar", state.preview.collection.requests.length)}
+        {importButtonText(state.preview.collection.requests.length)}
       </button>
     );
   }
@@ -134,7 +133,7 @@ function FooterButton({ model, state }: Props) {
       disabled={state.busy || !hasContent(state)}
       onClick={() => void model.inspect()}
     >
-      {state.busy ? <Downloading /> : translate("İçeriği incele")}
+      {state.busy ? <Inspecting /> : translate("İçeriği incele")}
     </button>
   );
 }

@@ -11,14 +11,20 @@ interface Props {
   state: ImportDialogState;
 }
 
-export function Downloading() {
+// A spinner and what the dialog does meanwhile: a download in the URL tab; reading and converting
+// the text of the file tab, which downloads nothing.
+function Working({ label }: { label: string }) {
   return (
     <>
       <LoaderCircle size={14} className="spin" aria-hidden="true" />
-      {translate("İndiriliyor…")}
+      {translate(label)}
     </>
   );
 }
+
+export const Downloading = () => <Working label="İndiriliyor…" />;
+
+export const Inspecting = () => <Working label="İnceleniyor…" />;
 
 const textPlaceholder = "curl https://api.example.com/users\n\nveya Postman / OpenAPI içeriği…";
 

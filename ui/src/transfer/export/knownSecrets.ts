@@ -8,10 +8,10 @@
 // that holds them). Such values are digits and common words: masking "8" or "admin" everywhere
 // would turn port 8080 or the path /admin/users into markers. A template value (one naming a
 // variable) is never a secret and is not masked anywhere.
+import { urlForms } from "../../core/urlForms";
 import type { Auth, Collection, KeyValueRow, SavedRequest } from "../../core/workspace";
 import { createMasker, type Masker } from "./secretFinder";
 import { isSecretName, isTemplateValue } from "./secretNames";
-import { urlForms } from "./urlForms";
 
 export const minimumSharedLength = 3;
 

@@ -1,5 +1,6 @@
 // Masking of the texts that carry name=value pairs and credentials in a URL's own syntax: URLs,
 // request names (an imported request is often named by its URL) and url-encoded form bodies.
+import { rewriteUrl } from "../../core/urlRewrite";
 import { redactionMarker } from "../../request/assembly";
 import type { Masker } from "./secretFinder";
 import { isSecretName, isTemplateValue } from "./secretNames";
@@ -36,14 +37,13 @@ function maskUserInfo(text: string): string {
   );
 }
 
-// A stand-in for the marker while the parser writes a URL again: lower-case ASCII letters and
-// digits, which no part of a URL changes, where the marker itself would be percent-encoded in a
-// path and turned into an international host name in a host. It is chosen absent from the URL.
-function markerStandIn(url: string): string {
-  const lower = url.toLowerCase();
-  let standIn = "zmarker0";
-  for (let n = 1; lower.includes(standIn); n++) standIn = `zmarker${n}`;
-  return standIn;
+// Secret-named query parameters get the marker, and the query is written again as form data.
+function hideSecretParameters(parsed: URL): void {
+  const pairs = [...parsed.searchParams];
+  if (!pairs.some(([name]) => isSecretName(name))) return;
+  parsed.search = new URLSearchParams(
+    pairs.map(([name, value]) => [name, isSecretName(name) ? redactionMarker : value]),
+  ).toString();
 }
 
 // An absolute URL without references comes out in the parser's serialisation, its secret-named
@@ -51,20 +51,7 @@ function markerStandIn(url: string): string {
 // else is left as it is.
 function normalised(url: string): string {
   if (url.includes("{{")) return url;
-  const standIn = markerStandIn(url);
-  let parsed: URL;
-  try {
-    parsed = new URL(url.replaceAll(redactionMarker, standIn));
-  } catch {
-    return url;
-  }
-  const pairs = [...parsed.searchParams];
-  if (pairs.some(([name]) => isSecretName(name))) {
-    parsed.search = new URLSearchParams(
-      pairs.map(([name, value]) => [name, isSecretName(name) ? redactionMarker : value]),
-    ).toString();
-  }
-  return parsed.href.replaceAll(standIn, redactionMarker);
+  return rewriteUrl(url, redactionMarker, hideSecretParameters) ?? url;
 }
 
 // Known secrets are masked before the parser writes the URL again, so each is found as it was

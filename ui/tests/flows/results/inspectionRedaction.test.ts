@@ -125,6 +125,61 @@ describe("the incoming response", () => {
   });
 });
 
+describe("a secret in an address, as typed and as the URL parser writes it", () => {
+  const E = encodeURIComponent(mask);
+  const u = (rest: string) => `https://api.test/${rest}`;
+  // [place, secret, the address as typed, as the parser writes it, as shown]
+  const places: [string, string, string, string, string][] = [
+    ["path", "a b|c^d", u("f/a b|c^d/x"), u("f/a%20b|c^d/x"), u(`f/${mask}/x`)],
+    ["path with a backslash", "back\\slash", u("back\\slash/x"), u("back/slash/x"), u(`${mask}/x`)],
+    [
+      "query",
+      "it's a secret 42",
+      u("x?q=it's a secret 42&page=2"),
+      u("x?q=it%27s%20a%20secret%2042&page=2"),
+      u(`x?q=${mask}&page=2`),
+    ],
+    [
+      "query written again beside a sensitive parameter",
+      "it's a secret 42",
+      u("x?q=it's a secret 42&token=t"),
+      u("x?q=it%27s%20a%20secret%2042&token=t"),
+      u(`x?q=${mask}&token=${E}`),
+    ],
+    ["fragment", "x{y}z`w", u("x#x{y}z`w"), u("x#x{y}z%60w"), u(`x#${mask}`)],
+    [
+      "host",
+      "Tenant-ABC9",
+      "https://Tenant-ABC9.api.test/x",
+      "https://tenant-abc9.api.test/x",
+      `https://${mask}.api.test/x`,
+    ],
+    [
+      "user information",
+      "s3 cr|t",
+      "https://bob:s3 cr|t@api.test/",
+      "https://bob:s3%20cr%7Ct@api.test/",
+      `https://${E}:${E}@api.test/`,
+    ],
+  ];
+  const cases = places.flatMap(([place, secret, typed, parsed, shown]) => [
+    [place, "as typed", secret, typed, shown],
+    [place, "as the parser writes it", secret, parsed, shown],
+  ]);
+
+  const urls = (inspection: ReturnType<typeof InspectionRedaction>) => [
+    (JSON.parse(inspection.request.split("\n\n// Gövde")[0]) as { url: string }).url,
+    (JSON.parse(inspection.response.split("\n\n// Gövde")[0]) as { url: string }).url,
+  ];
+
+  it.each(cases)("in the %s, %s, is hidden until revealed", (_, _form, secret, url, shown) => {
+    const step = result({ values: [secret], input: input({ url }) });
+    step.response = { ...step.response!, url };
+    expect(urls(InspectionRedaction(step, false))).toEqual([shown, shown]);
+    expect(urls(InspectionRedaction(step, true))).toEqual([url, url]);
+  });
+});
+
 it("masks the error and the warnings", () => {
   const step = result({ error: "failed with hunter2", warnings: ["tok-9 kept", "fine"] });
   expect(InspectionRedaction(step, false)).toMatchObject({

@@ -12,6 +12,7 @@ import {
   maskPlain,
   maskUrl,
   secretReplacements,
+  urlReplacements,
 } from "../../../src/flows/results/secretMasking";
 
 beforeEach(() => setInterfaceLanguage("tr"));
@@ -115,7 +116,7 @@ describe("addresses", () => {
     ],
     ["a text that is no address", "not a url s3", ["s3"], `not a url ${mask}`],
   ])("%s", (_, url, secrets, expected) => {
-    expect(maskUrl(url, secretReplacements(secrets))).toBe(expected);
+    expect(maskUrl(url, urlReplacements(secrets))).toBe(expected);
   });
 });
 
