@@ -33,7 +33,7 @@ Answer Landing::wait(std::chrono::steady_clock::time_point deadline,
     g_cancellable_cancel(cancellable_);
     give_up();
     lock.lock();
-    if (!wait_until(lock, std::chrono::steady_clock::now() + kCancelGrace)) return std::nullopt;
+    if (!wait_until(lock, std::chrono::steady_clock::now() + kCancelGrace)) return Failure::failed;
   }
   return std::move(answer_);
 }

@@ -10,13 +10,19 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
-#include <optional>
 #include <string>
+#include <variant>
 
 namespace vault::detail {
 
-// What a call hands back: its bytes, or nothing when it failed.
-using Answer = std::optional<std::string>;
+// Why a call brings back no bytes.
+enum class Failure {
+  failed,      // refused, broken off, or not answered by the deadline
+  no_keyring,  // nothing on the bus offers the Secret Service, or it has nowhere to keep items
+};
+
+// What a call hands back: its bytes, or why there are none.
+using Answer = std::variant<std::string, Failure>;
 
 // One call's answer, passed from the thread doing the work to the thread waiting for it. Both
 // hold it (through a shared pointer), so whichever lets go last frees it.
@@ -34,7 +40,7 @@ class Landing {
   void land(Answer answer);
 
   // The caller's side: the answer, waited for until the deadline. When none has come by then,
-  // cancels the work, calls give_up, and waits a short grace for the work to end; nothing when
+  // cancels the work, calls give_up, and waits a short grace for the work to end; a failure when
   // it still has not.
   Answer wait(std::chrono::steady_clock::time_point deadline, const std::function<void()>& give_up);
 

@@ -4,50 +4,16 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
-#include "vault/vault.h"
+#include "vault/call.h"
+#include "vault/item_steps.h"
 
 namespace vault::detail {
 namespace {
-
-const SecretSchema* schema() {
-  static const SecretSchema kSchema = [] {
-    SecretSchema schema{};  // the reserved members stay zero
-    schema.name = kSchemaName;
-    schema.flags = SECRET_SCHEMA_NONE;
-    schema.attributes[0] = {"service", SECRET_SCHEMA_ATTRIBUTE_STRING};
-    schema.attributes[1] = {"account", SECRET_SCHEMA_ATTRIBUTE_STRING};
-    return schema;
-  }();
-  return &kSchema;
-}
-
-struct TableUnref {
-  void operator()(GHashTable* table) const { g_hash_table_unref(table); }
-};
-struct ValueUnref {
-  void operator()(SecretValue* value) const { secret_value_unref(value); }
-};
-using Attributes = std::unique_ptr<GHashTable, TableUnref>;
-using Value = std::unique_ptr<SecretValue, ValueUnref>;
-
-// Where new items go: the collection the "default" alias names, else the "login" collection.
-constexpr const char* kCollectionAliases[] = {"default", "login"};
-
-// One handed-over call. The caller and the vault thread share it; what it holds on the store's
-// behalf lives until both are done with it.
-struct Call {
-  explicit Call(Request request) : request(std::move(request)) {}
-  Request request;
-  Landing landing;
-  Attributes attributes;
-  Value secret;
-  std::size_t alias = 0;  // the entry of kCollectionAliases asked about
-};
-using CallRef = std::shared_ptr<Call>;
 
 // The vault thread's own state; touched on that thread only.
 struct Held {
@@ -115,6 +81,14 @@ void hold(SecretService* service) {
       g_signal_connect(service, "notify::g-name-owner", G_CALLBACK(owner_changed), nullptr);
 }
 
+// The D-Bus name of the error the other side answered with; empty for errors of our own.
+std::string remote_error(const GError* error) {
+  gchar* remote = g_dbus_error_get_remote_error(error);
+  std::string name = remote != nullptr ? remote : "";
+  g_free(remote);
+  return name;
+}
+
 // Errors that say our connection or session with the store is gone rather than that one call
 // failed.
 bool shows_service_gone(const GError* error) {
@@ -131,85 +105,21 @@ bool shows_service_gone(const GError* error) {
     }
   }
   if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CLOSED)) return true;
-  gchar* remote = g_dbus_error_get_remote_error(error);
-  const bool no_session =
-      remote != nullptr && g_str_equal(remote, "org.freedesktop.Secret.Error.NoSession");
-  g_free(remote);
-  return no_session;
+  return remote_error(error) == "org.freedesktop.Secret.Error.NoSession";
 }
 
-// The store's own error texts stay out of our messages: they are not for the user.
-void settle(GObject* source, GError* error) {
-  if (shows_service_gone(error) && source == G_OBJECT(held().service)) drop_service();
-  if (error != nullptr) g_error_free(error);
-}
-
-void looked_up(GObject* source, GAsyncResult* result, gpointer data) {
-  const std::unique_ptr<CallRef> call(static_cast<CallRef*>(data));
-  GError* error = nullptr;
-  const Value value(secret_service_lookup_finish(SECRET_SERVICE(source), result, &error));
-  settle(source, error);
-  if (!value) return (*call)->landing.land(std::nullopt);
-  gsize length = 0;
-  const gchar* bytes = secret_value_get(value.get(), &length);
-  (*call)->landing.land(std::string(bytes, length));
-}
-
-void stored(GObject* source, GAsyncResult* result, gpointer data) {
-  const std::unique_ptr<CallRef> call(static_cast<CallRef*>(data));
-  GError* error = nullptr;
-  const bool ok = secret_service_store_finish(SECRET_SERVICE(source), result, &error);
-  settle(source, error);
-  (*call)->landing.land(ok ? Answer(std::string()) : std::nullopt);
-}
-
-void ask_alias(const CallRef& call);
-
-void alias_read(GObject*, GAsyncResult* result, gpointer data) {
-  const std::unique_ptr<CallRef> call(static_cast<CallRef*>(data));
-  GError* error = nullptr;
-  SecretCollection* collection = secret_collection_for_alias_finish(result, &error);
-  if (collection != nullptr) {
-    (*call)->landing.land(g_dbus_proxy_get_object_path(G_DBUS_PROXY(collection)));
-    g_object_unref(collection);
-    return;
-  }
-  if (error != nullptr) {
-    settle(G_OBJECT(held().service), error);
-    return (*call)->landing.land(std::nullopt);
-  }
-  // No such alias, or one that names no collection: the next, or none at all.
-  if (++(*call)->alias < std::size(kCollectionAliases)) return ask_alias(*call);
-  (*call)->landing.land(std::string());
-}
-
-void ask_alias(const CallRef& call) {
-  secret_collection_for_alias(held().service, kCollectionAliases[call->alias],
-                              SECRET_COLLECTION_NONE, call->landing.cancellable(), &alias_read,
-                              new CallRef(call));
+// Errors of an open that say there is no Secret Service to be had: the bus knows none by that
+// name, or knows one it could not start.
+bool shows_no_service(const GError* error) {
+  if (error == nullptr) return false;
+  if (g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN)) return true;
+  return remote_error(error).starts_with("org.freedesktop.DBus.Error.Spawn.");
 }
 
 // Starts the call on the held service.
 void begin(const CallRef& call) {
-  const Request& request = call->request;
-  if (request.operation == Operation::open) return call->landing.land(std::string());
-  if (request.operation == Operation::collection) return ask_alias(call);
-  call->attributes.reset(secret_attributes_build(schema(), "service", request.service.c_str(),
-                                                 "account", request.reference.c_str(), nullptr));
-  if (!call->attributes) return call->landing.land(std::nullopt);
-  SecretService* service = held().service;
-  GCancellable* cancellable = call->landing.cancellable();
-  if (request.operation == Operation::lookup) {
-    secret_service_lookup(service, schema(), call->attributes.get(), cancellable, &looked_up,
-                          new CallRef(call));
-    return;
-  }
-  call->secret.reset(secret_value_new(request.value.data(),
-                                      static_cast<gssize>(request.value.size()), "text/plain"));
-  // Same attributes in the same collection: the store replaces an existing item.
-  secret_service_store(service, schema(), call->attributes.get(), request.collection.c_str(),
-                       request.reference.c_str(), call->secret.get(), cancellable, &stored,
-                       new CallRef(call));
+  if (call->request.operation == Operation::open) return call->landing.land(std::string());
+  start_item_steps(held().service, call);
 }
 
 void opened(GObject*, GAsyncResult* result, gpointer data) {
@@ -220,6 +130,7 @@ void opened(GObject*, GAsyncResult* result, gpointer data) {
   if (current) g_clear_object(&state.opening);
   GError* error = nullptr;
   SecretService* service = secret_service_open_finish(result, &error);
+  const Failure failure = shows_no_service(error) ? Failure::no_keyring : Failure::failed;
   if (error != nullptr) g_error_free(error);
   if (service != nullptr && state.service == nullptr) {
     hold(service);
@@ -237,7 +148,7 @@ void opened(GObject*, GAsyncResult* result, gpointer data) {
     if (state.service != nullptr) {
       begin(call);
     } else {
-      call->landing.land(std::nullopt);
+      call->landing.land(failure);
     }
   }
 }
@@ -261,7 +172,7 @@ void give_up(const CallRef& call) {
   const auto found = std::find(state.waiting.begin(), state.waiting.end(), call);
   if (found == state.waiting.end()) return;
   state.waiting.erase(found);
-  call->landing.land(std::nullopt);
+  call->landing.land(Failure::failed);
   if (!state.waiting.empty() || state.opening == nullptr) return;
   // Nobody waits for this open any more; the next call opens afresh. Detached before the
   // cancellation, whose completion may run at once.
@@ -271,6 +182,12 @@ void give_up(const CallRef& call) {
 }
 
 }  // namespace
+
+// The store's own error texts stay out of our messages: they are not for the user.
+void settle(SecretService* service, GError* error) {
+  if (shows_service_gone(error) && service == held().service) drop_service();
+  if (error != nullptr) g_error_free(error);
+}
 
 Answer perform(Request request, std::chrono::steady_clock::time_point deadline) {
   auto call = std::make_shared<Call>(std::move(request));

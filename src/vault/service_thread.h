@@ -13,10 +13,9 @@
 namespace vault::detail {
 
 enum class Operation {
-  open,        // only makes sure the service is open
-  lookup,      // the item's bytes
-  collection,  // the object path of the collection new items go to; empty when there is none
-  store,       // writes `value` into the item, in `collection`
+  open,    // only makes sure the service is open
+  lookup,  // the current item's bytes
+  store,   // writes `value` as the reference's one item; answers no bytes
 };
 
 struct Request {
@@ -24,11 +23,11 @@ struct Request {
   std::string service;
   std::string reference;
   std::string value;
-  std::string collection;
 };
 
-// Does the request on the vault thread; the answer, or nothing when it failed or did not end by
-// the deadline.
+// Does the request on the vault thread; the answer, or why there is none: Failure::failed also
+// when it did not end by the deadline, Failure::no_keyring when nothing on the bus offers the
+// Secret Service or it has nowhere to keep items (see item_steps.h).
 Answer perform(Request request, std::chrono::steady_clock::time_point deadline);
 
 }  // namespace vault::detail

@@ -1,5 +1,7 @@
 #include "vault/vault.h"
 
+#include <variant>
+
 #include "support/utf8.h"
 #include "vault/reference.h"
 #include "vault/service_thread.h"
@@ -20,33 +22,43 @@ Entry::Entry(Entry&&) noexcept = default;
 
 Entry::~Entry() = default;
 
+namespace {
+
+// The message for a failure of a call that, with no keyring to blame, fails with `otherwise`.
+tolvane::Error failure_message(const detail::Answer& answer, const char* otherwise) {
+  const bool no_keyring = std::get<detail::Failure>(answer) == detail::Failure::no_keyring;
+  return tolvane::fail(no_keyring ? kNoKeyring : otherwise);
+}
+
+}  // namespace
+
 tolvane::Result<Entry> entry(std::string_view service, std::string_view reference,
                              std::chrono::milliseconds wait_limit) {
   if (!is_reference(reference)) return tolvane::fail(kInvalidReference);
   auto handle = std::make_unique<Entry::Handle>(Entry::Handle{
       std::string(service), std::string(reference), std::chrono::steady_clock::now() + wait_limit});
-  if (!perform({Operation::open, handle->service, handle->reference, {}, {}}, handle->deadline)) {
-    return tolvane::fail(kStoreUnavailable);
+  const auto opened =
+      perform({Operation::open, handle->service, handle->reference, {}}, handle->deadline);
+  if (!std::holds_alternative<std::string>(opened)) {
+    return failure_message(opened, kStoreUnavailable);
   }
   return Entry(std::move(handle));
 }
 
 tolvane::Result<std::string> Entry::read() {
-  auto text =
-      perform({Operation::lookup, handle_->service, handle_->reference, {}, {}}, handle_->deadline);
-  if (!text || !tolvane::is_utf8(*text)) return tolvane::fail(kReadFailed);
+  auto answer =
+      perform({Operation::lookup, handle_->service, handle_->reference, {}}, handle_->deadline);
+  auto* text = std::get_if<std::string>(&answer);
+  if (text == nullptr) return failure_message(answer, kReadFailed);
+  if (!tolvane::is_utf8(*text)) return tolvane::fail(kReadFailed);
   return std::move(*text);
 }
 
 tolvane::Result<void> Entry::write(std::string_view value) {
-  const auto collection = perform(
-      {Operation::collection, handle_->service, handle_->reference, {}, {}}, handle_->deadline);
-  if (!collection) return tolvane::fail(kWriteFailed);
-  if (collection->empty()) return tolvane::fail(kNoKeyring);
-  const auto stored = perform(
-      {Operation::store, handle_->service, handle_->reference, std::string(value), *collection},
-      handle_->deadline);
-  if (!stored) return tolvane::fail(kWriteFailed);
+  const auto answer =
+      perform({Operation::store, handle_->service, handle_->reference, std::string(value)},
+              handle_->deadline);
+  if (!std::holds_alternative<std::string>(answer)) return failure_message(answer, kWriteFailed);
   return {};
 }
 

@@ -28,7 +28,9 @@ inline constexpr const char* kReadFailed =
 inline constexpr const char* kValueTooLarge = "Gizli değer en fazla 16 KB olabilir.";
 inline constexpr const char* kWriteFailed =
     "Gizli değer sistem deposuna kaydedilemedi. İzinleri kontrol edin.";
-// The store has neither a default collection nor a login collection to write into.
+// There is no keyring to use: nothing on the session bus offers the Secret Service (or what
+// offers it cannot be started), or the store has neither a default collection nor a login
+// collection.
 inline constexpr const char* kNoKeyring =
     "Bu sistemde kurulu bir anahtarlık yok. Gizli değerleri saklamak için bir anahtarlık "
     "oluşturun.";
@@ -45,12 +47,15 @@ class Entry {
   Entry& operator=(const Entry&) = delete;
   ~Entry();
 
-  // The item's text; kReadFailed when there is no such item, it cannot be read (locked, access
-  // denied, no answer in time) or its data is not UTF-8.
+  // The text of the reference's current item: of several (in different collections), the most
+  // recently modified one. kReadFailed when there is none, it cannot be read (locked, access
+  // denied, no answer in time) or its data is not UTF-8; kNoKeyring when there is none and the
+  // store has no collection to write to either.
   tolvane::Result<std::string> read();
   // Writes the item into the collection the store's "default" alias names, or, with that alias
-  // unset, into its "login" collection, replacing the data of an existing item; kNoKeyring when
-  // the store has neither, kWriteFailed when the write fails.
+  // unset, into its "login" collection, replacing the data of an item there, then removes the
+  // reference's items elsewhere but in locked collections; kNoKeyring when the store has neither
+  // collection, kWriteFailed when the write fails (the items already stored are then kept).
   tolvane::Result<void> write(std::string_view value);
 
   struct Handle;
@@ -63,8 +68,9 @@ class Entry {
 };
 
 // Checks the reference rule (kInvalidReference), then makes sure the process's one session with
-// the store is open (kStoreUnavailable when it cannot be reached in time). That session is kept
-// for later calls; one that cannot be opened is tried again on the next call.
+// the store is open: kNoKeyring when nothing on the session bus offers the Secret Service,
+// kStoreUnavailable when it cannot be reached in time or there is no session bus. That session is
+// kept for later calls; one that cannot be opened is tried again on the next call.
 tolvane::Result<Entry> entry(std::string_view service, std::string_view reference,
                              std::chrono::milliseconds wait_limit = kWaitLimit);
 

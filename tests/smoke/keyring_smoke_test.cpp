@@ -1,6 +1,6 @@
 // Locking a variable through the window against a private keyring that has no default collection:
-// the value goes to the login collection; and once there is no keyring at all, the window says
-// so, in the interface's language.
+// the value goes to the login collection; and once there is no keyring at all, or no Secret
+// Service on the bus, the window says so, in the interface's language.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -16,6 +16,9 @@ namespace {
 
 using smoke::Desktop;
 using smoke::milliseconds;
+
+constexpr const char* kNoKeyring =
+    "No keyring is set up on this system. Create one to store secret values.";
 
 // Chooses English on the Settings page and goes back to the workspace.
 bool choose_english(Desktop& app) {
@@ -68,8 +71,14 @@ TEST(KeyringSmokeTest, WithoutADefaultKeyringTheLoginOneKeepsTheValueAndWithNone
   ASSERT_TRUE(smoke::add_plain_variable(*app, "second_secret", "nowhere to go"));
   const smoke::LockOutcome refused = smoke::press_lock(*app);
   EXPECT_FALSE(refused.held);
-  EXPECT_EQ(refused.error,
-            "No keyring is set up on this system. Create one to store secret values.");
+  EXPECT_EQ(refused.error, kNoKeyring);
+
+  // Nothing on the bus offers the Secret Service any more.
+  ASSERT_NO_FATAL_FAILURE(vault_test::stop_keyring());
+  ASSERT_TRUE(smoke::add_plain_variable(*app, "third_secret", "no service to ask"));
+  const smoke::LockOutcome unserved = smoke::press_lock(*app);
+  EXPECT_FALSE(unserved.held);
+  EXPECT_EQ(unserved.error, kNoKeyring);
 }
 
 }  // namespace

@@ -1,15 +1,18 @@
 // What the credential-store tests share: the guard that keeps them on a private session bus, and
-// direct access to the Secret Service for looking at and preparing items.
+// direct access to the Secret Service for looking at and preparing items, and to the keyring the
+// wrapper started.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <libsecret/secret.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "vault/vault.h"
 
@@ -62,36 +65,22 @@ inline int count_items(const std::string& reference, const std::string& service 
   return count;
 }
 
-// Writes an item as another program could: our schema and attributes, any bytes.
-inline void write_raw(const std::string& reference, const std::string& bytes) {
+// Writes an item as another program, or an earlier version of ours, could: our schema and
+// attributes, any bytes, in the collection at `collection` (an object path or an alias).
+inline void write_raw(const std::string& reference, const std::string& bytes,
+                      const std::string& collection = SECRET_COLLECTION_DEFAULT) {
   SecretService* service_object = store();
   GHashTable* table = attributes(kService, reference);
   g_hash_table_insert(table, g_strdup("xdg:schema"), g_strdup(vault::kSchemaName));
   SecretValue* value =
       secret_value_new(bytes.data(), static_cast<gssize>(bytes.size()), "application/octet-stream");
   GError* error = nullptr;
-  EXPECT_TRUE(secret_service_store_sync(service_object, nullptr, table, SECRET_COLLECTION_DEFAULT,
-                                        "raw", value, nullptr, &error));
+  EXPECT_TRUE(secret_service_store_sync(service_object, nullptr, table, collection.c_str(), "raw",
+                                        value, nullptr, &error));
   EXPECT_EQ(error, nullptr);
   if (error != nullptr) g_error_free(error);
   secret_value_unref(value);
   g_hash_table_unref(table);
-  g_object_unref(service_object);
-}
-
-// Locks the default collection; unlocking it again would need a prompt.
-inline void lock_default_collection() {
-  SecretService* service_object = store();
-  GError* error = nullptr;
-  SecretCollection* collection = secret_collection_for_alias_sync(
-      service_object, "default", SECRET_COLLECTION_NONE, nullptr, &error);
-  ASSERT_NE(collection, nullptr);
-  GList* objects = g_list_append(nullptr, collection);
-  EXPECT_EQ(secret_service_lock_sync(service_object, objects, nullptr, nullptr, &error), 1);
-  EXPECT_EQ(error, nullptr);
-  if (error != nullptr) g_error_free(error);
-  g_list_free(objects);
-  g_object_unref(collection);
   g_object_unref(service_object);
 }
 
@@ -143,28 +132,72 @@ inline std::string collection_path(const char* alias) {
   return path;
 }
 
+// The collection at `path` of `service`, held for the caller; null when there is none.
+inline SecretCollection* collection_at(SecretService* service, const std::string& path) {
+  EXPECT_TRUE(secret_service_load_collections_sync(service, nullptr, nullptr));
+  GList* all = secret_service_get_collections(service);
+  SecretCollection* found = nullptr;
+  for (GList* item = all; item != nullptr; item = item->next) {
+    if (path == g_dbus_proxy_get_object_path(G_DBUS_PROXY(item->data))) {
+      found = SECRET_COLLECTION(g_object_ref(item->data));
+    }
+  }
+  g_list_free_full(all, g_object_unref);
+  return found;
+}
+
+// Locks the collection at `path`; unlocking it again would need a prompt.
+inline void lock_collection(const std::string& path) {
+  SecretService* service = store();
+  SecretCollection* collection = collection_at(service, path);
+  ASSERT_NE(collection, nullptr) << path;
+  GList* objects = g_list_append(nullptr, collection);
+  GError* error = nullptr;
+  EXPECT_EQ(secret_service_lock_sync(service, objects, nullptr, nullptr, &error), 1);
+  EXPECT_EQ(error, nullptr);
+  if (error != nullptr) g_error_free(error);
+  g_list_free(objects);
+  g_object_unref(collection);
+  g_object_unref(service);
+}
+
+// Locks the collection the "default" alias names.
+inline void lock_default_collection() {
+  const std::string path = collection_path("default");
+  ASSERT_FALSE(path.empty());
+  lock_collection(path);
+}
+
 // Points the "default" alias at the collection at `path`, or unsets it for an empty path.
 inline void set_default_alias(const std::string& path) {
   SecretService* service = store();
   SecretCollection* collection = nullptr;
-  GError* error = nullptr;
   if (!path.empty()) {
-    GList* all = nullptr;
-    ASSERT_TRUE(secret_service_load_collections_sync(service, nullptr, &error));
-    all = secret_service_get_collections(service);
-    for (GList* item = all; item != nullptr; item = item->next) {
-      if (path == g_dbus_proxy_get_object_path(G_DBUS_PROXY(item->data))) {
-        collection = SECRET_COLLECTION(g_object_ref(item->data));
-      }
-    }
-    g_list_free_full(all, g_object_unref);
+    collection = collection_at(service, path);
     ASSERT_NE(collection, nullptr) << path;
   }
+  GError* error = nullptr;
   EXPECT_TRUE(secret_service_set_alias_sync(service, "default", collection, nullptr, &error));
   EXPECT_EQ(error, nullptr);
   if (error != nullptr) g_error_free(error);
   if (collection != nullptr) g_object_unref(collection);
   g_object_unref(service);
+}
+
+// The modification times, in whole seconds as the store keeps them, of the items of `reference`.
+inline std::set<guint64> modification_times(const std::string& reference) {
+  SecretService* service = store();
+  GHashTable* table = attributes(kService, reference);
+  GList* items =
+      secret_service_search_sync(service, nullptr, table, SECRET_SEARCH_ALL, nullptr, nullptr);
+  std::set<guint64> times;
+  for (GList* item = items; item != nullptr; item = item->next) {
+    times.insert(secret_item_get_modified(SECRET_ITEM(item->data)));
+  }
+  g_list_free_full(items, g_object_unref);
+  g_hash_table_unref(table);
+  g_object_unref(service);
+  return times;
 }
 
 // The collections holding an item of `reference`.
@@ -194,6 +227,52 @@ inline void delete_login_collection() {
   EXPECT_TRUE(secret_collection_delete_sync(login, nullptr, nullptr));
   g_object_unref(login);
   g_object_unref(service);
+}
+
+inline constexpr const char* kSecretsName = "org.freedesktop.secrets";
+
+// Asks the session bus itself.
+inline GVariant* ask_bus(const char* method, GVariant* args, const GVariantType* type) {
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (bus == nullptr) return nullptr;
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method, args,
+      type, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+  g_object_unref(bus);
+  return reply;
+}
+
+// Whether anything owns the Secret Service's name.
+inline bool service_on_bus() {
+  GVariant* reply =
+      ask_bus("NameHasOwner", g_variant_new("(s)", kSecretsName), G_VARIANT_TYPE("(b)"));
+  if (reply == nullptr) return false;
+  gboolean owned = FALSE;
+  g_variant_get(reply, "(b)", &owned);
+  g_variant_unref(reply);
+  return owned;
+}
+
+// Waits up to 10 s for the name to be owned, or not.
+inline bool wait_for_service(bool present) {
+  for (int i = 0; i < 100; ++i) {
+    if (service_on_bus() == present) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
+// Ends the keyring the wrapper started on this private bus.
+inline void stop_keyring() {
+  GVariant* reply = ask_bus("GetConnectionUnixProcessID", g_variant_new("(s)", kSecretsName),
+                            G_VARIANT_TYPE("(u)"));
+  ASSERT_NE(reply, nullptr);
+  guint32 pid = 0;
+  g_variant_get(reply, "(u)", &pid);
+  g_variant_unref(reply);
+  ASSERT_GT(pid, 0u);
+  ASSERT_EQ(kill(static_cast<pid_t>(pid), SIGTERM), 0);
+  ASSERT_TRUE(wait_for_service(false));
 }
 
 }  // namespace vault_test

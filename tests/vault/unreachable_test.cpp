@@ -1,5 +1,6 @@
-// A store that cannot be reached answers with the access message, and in bounded time: no bus at
-// all, a bus without a Secret Service, and a Secret Service that never answers.
+// A store that cannot be used answers in bounded time: with no bus at all, or a Secret Service that
+// never answers, the access message; with a bus on which nothing offers the Secret Service, or
+// what offers it cannot be started, the message that no keyring is set up.
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
@@ -15,15 +16,17 @@ using namespace std::chrono_literals;
 using vault_test::elapsed_since;
 using vault_test::kService;
 
-// What every unreachable store gives, and the checks that come before the store is asked.
-void expect_unreachable(std::chrono::milliseconds limit, std::chrono::milliseconds within) {
+// What a store that cannot be used gives from both calls, and the checks that come before the
+// store is asked.
+void expect_unusable(const char* message, std::chrono::milliseconds limit,
+                     std::chrono::milliseconds within) {
   const auto start = std::chrono::steady_clock::now();
   const auto read = vault::get_secret(kService, "zintu.var.unreachable", limit);
   ASSERT_FALSE(read);
-  EXPECT_EQ(read.error(), vault::kStoreUnavailable);
+  EXPECT_EQ(read.error(), message);
   const auto written = vault::set_secret(kService, "zintu.var.unreachable", "v", limit);
   ASSERT_FALSE(written);
-  EXPECT_EQ(written.error(), vault::kStoreUnavailable);
+  EXPECT_EQ(written.error(), message);
   EXPECT_LT(elapsed_since(start), within);
 
   EXPECT_EQ(vault::get_secret(kService, "zintu_bad", limit).error(), vault::kInvalidReference);
@@ -34,7 +37,7 @@ void expect_unreachable(std::chrono::milliseconds limit, std::chrono::millisecon
 
 TEST(DeadBus, AnswersTheAccessMessageAtOnce) {
   vault_test::require_private_bus("dead");
-  expect_unreachable(vault::kWaitLimit, 5s);
+  expect_unusable(vault::kStoreUnavailable, vault::kWaitLimit, 5s);
 }
 
 // A second connection that owns the Secret Service name and drops every call it receives.
@@ -89,8 +92,8 @@ class NoSecretService : public ::testing::Test {
   void SetUp() override { vault_test::require_private_bus("bare"); }
 };
 
-TEST_F(NoSecretService, NobodyOnTheBusAnswersTheAccessMessageAtOnce) {
-  expect_unreachable(vault::kWaitLimit, 5s);
+TEST_F(NoSecretService, NobodyOnTheBusSaysThatNoKeyringIsSetUpAtOnce) {
+  expect_unusable(vault::kNoKeyring, vault::kWaitLimit, 5s);
 }
 
 TEST_F(NoSecretService, AServiceThatNeverAnswersIsGivenUpAtTheLimit) {
@@ -100,7 +103,13 @@ TEST_F(NoSecretService, AServiceThatNeverAnswersIsGivenUpAtTheLimit) {
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error(), vault::kStoreUnavailable);
   EXPECT_GE(elapsed_since(start), 1s);  // it did wait for an answer
-  expect_unreachable(1s, 6s);
+  expect_unusable(vault::kStoreUnavailable, 1s, 6s);
+}
+
+// The bus knows a Secret Service to start on demand, but what it starts exits at once.
+TEST(UnstartableSecretService, SaysThatNoKeyringIsSetUpAtOnce) {
+  vault_test::require_private_bus("unstartable");
+  expect_unusable(vault::kNoKeyring, vault::kWaitLimit, 5s);
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs a test program against a private session bus, never the user's own:
-#   keyring  a private bus with a gnome-keyring-daemon, unlocked with a test password;
-#   bare     a private bus on which nothing offers the Secret Service;
-#   dead     a bus address at which nothing listens.
+#   keyring      a private bus with a gnome-keyring-daemon, unlocked with a test password;
+#   bare         a private bus on which nothing offers the Secret Service;
+#   unstartable  a private bus that knows a Secret Service to start on demand, which exits at once;
+#   dead         a bus address at which nothing listens.
 # HOME and the XDG directories point into a scratch directory removed afterwards. The bus
-# activates no services, so nothing of the machine's own desktop joins in.
+# activates no services of the machine's own, so nothing of its desktop joins in.
 set -euo pipefail
 
 if [ "${1:-}" = "--inside" ]; then
@@ -23,7 +24,7 @@ if [ "${1:-}" = "--inside" ]; then
   exit 1
 fi
 
-mode=${1:?mode: keyring, bare or dead}
+mode=${1:?mode: keyring, bare, unstartable or dead}
 shift
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tolvane-vault.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
@@ -36,6 +37,14 @@ chmod 700 "$XDG_RUNTIME_DIR"
 # The tests refuse to run anywhere else.
 export TOLVANE_PRIVATE_SECRET_SERVICE="$mode"
 
+services=""
+if [ "$mode" = unstartable ]; then
+  mkdir "$scratch/services"
+  printf '[D-BUS Service]\nName=org.freedesktop.secrets\nExec=/bin/false\n' \
+    >"$scratch/services/org.freedesktop.secrets.service"
+  services="<servicedir>$scratch/services</servicedir>"
+fi
+
 cat >"$scratch/bus.conf" <<CONF
 <!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
@@ -43,6 +52,7 @@ cat >"$scratch/bus.conf" <<CONF
   <type>session</type>
   <listen>unix:dir=$scratch</listen>
   <auth>EXTERNAL</auth>
+  $services
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
     <allow eavesdrop="true"/>
@@ -54,7 +64,7 @@ CONF
 status=0
 case "$mode" in
   keyring) dbus-run-session --config-file="$scratch/bus.conf" -- "$0" --inside "$@" || status=$? ;;
-  bare) dbus-run-session --config-file="$scratch/bus.conf" -- "$@" || status=$? ;;
+  bare | unstartable) dbus-run-session --config-file="$scratch/bus.conf" -- "$@" || status=$? ;;
   dead) DBUS_SESSION_BUS_ADDRESS="unix:path=$scratch/no-bus-here" "$@" || status=$? ;;
   *) echo "with_secret_service: unknown mode $mode" >&2; status=2 ;;
 esac
