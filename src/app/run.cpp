@@ -18,6 +18,7 @@
 #include "app/history_commands.h"
 #include "app/import_commands.h"
 #include "app/runtime.h"
+#include "app/start_failure.h"
 #include "app/state.h"
 #include "app/vault_commands.h"
 #include "app/workspace_commands.h"
@@ -134,7 +135,9 @@ int run() {
 
   auto built = builder.build(config.shell);
   if (!built) {
-    std::fprintf(stderr, "Uygulama başlatılamadı: %s\n", built.error().c_str());
+    const StartFailure failure = start_failure(built.error());
+    std::fprintf(stderr, "%s\n", failure.turkish.c_str());
+    shell::show_start_failure(failure.turkish, failure.english);
     return 1;
   }
   if (!built->app) return already_running(*built);

@@ -3,6 +3,8 @@
 #include <glib.h>
 #include <glib/gstdio.h>
 
+#include <string>
+
 namespace shell {
 
 std::filesystem::path data_folder(std::string_view identifier) {
@@ -15,7 +17,7 @@ std::filesystem::path cache_folder(std::string_view identifier) {
 
 tolvane::Result<std::filesystem::path> owner_only_folder(const std::filesystem::path& dir) {
   if (g_mkdir_with_parents(dir.c_str(), 0700) != 0 || g_chmod(dir.c_str(), 0700) != 0) {
-    return tolvane::fail("Uygulama veri klasörü oluşturulamadı: " + dir.string());
+    return tolvane::fail(std::string(kDataFolderNotCreated) + ": " + dir.string());
   }
   return dir;
 }

@@ -12,6 +12,7 @@
 #include "shell/gtk_impl.h"
 #include "shell/gtk_main_thread.h"
 #include "shell/gtk_probe_hooks.h"
+#include "shell/gtk_session_bus.h"
 #include "shell/gtk_web_context.h"
 
 namespace shell {
@@ -119,6 +120,9 @@ Builder& Builder::commands(CommandHandler handler) {
 
 tolvane::Result<Built> Builder::build(Settings settings) {
   skip_unused_gl_setup();
+  if (!session_bus_named()) disable_session_bus();
+  // Held until the instance is claimed on it, so that the claim does not connect again.
+  const SessionBus bus = connect_session_bus();
   if (!gtk_init_check(nullptr, nullptr)) return tolvane::fail("no display could be opened");
   guard_file_chooser_keys();
   g_set_prgname(settings.identifier.c_str());
@@ -131,7 +135,7 @@ tolvane::Result<Built> Builder::build(Settings settings) {
 #endif
   // Before anything is written into the data folder, the web engine's files included.
   const std::filesystem::path data = data_folder(impl->settings.identifier);
-  auto running = impl->claim_instance(data);
+  auto running = impl->claim_instance(data, bus != nullptr);
   if (!running) return tolvane::Error{running.error()};
   if (*running) return Built{nullptr, **running, data};
   impl->setup = std::move(setup_);

@@ -107,9 +107,10 @@ struct App::Impl {
   // --- gtk_instance.cpp: one instance per user ------------------------------------------------
 
   // Makes this process the application's instance on the session bus, or asks the one there to
-  // present its window; then takes the data folder's lock. Nothing when this start goes on.
+  // present its window; then takes the data folder's lock, which alone decides without a bus.
+  // Nothing when this start goes on.
   tolvane::Result<std::optional<AlreadyRunning>> claim_instance(
-      const std::filesystem::path& data_folder);
+      const std::filesystem::path& data_folder, bool on_session_bus);
   // The loop has ended: a new start must become the instance, not be handed over to this one.
   void leave_instance();
 };

@@ -23,21 +23,24 @@ void on_activate(GApplication*, gpointer data) {
 }  // namespace
 
 tolvane::Result<std::optional<AlreadyRunning>> App::Impl::claim_instance(
-    const std::filesystem::path& data_folder) {
-  instance = gtk_application_new(settings.identifier.c_str(), GApplicationFlags{});
-  GError* error = nullptr;
-  if (!g_application_register(G_APPLICATION(instance), nullptr, &error)) {
-    // A bus that will not have us is no reason not to start: the folder's lock still guards it.
-    std::fprintf(stderr, "tolvane-api: %s\n", error->message);
-    g_error_free(error);
-  } else if (g_application_get_is_remote(G_APPLICATION(instance))) {
-    g_application_activate(G_APPLICATION(instance));
-    if (GDBusConnection* bus = g_application_get_dbus_connection(G_APPLICATION(instance))) {
-      g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+    const std::filesystem::path& data_folder, bool on_session_bus) {
+  // Without a session bus there is nothing to register on: the lock alone decides.
+  if (on_session_bus) {
+    instance = gtk_application_new(settings.identifier.c_str(), GApplicationFlags{});
+    GError* error = nullptr;
+    if (!g_application_register(G_APPLICATION(instance), nullptr, &error)) {
+      // A bus that will not have us is no reason not to start: the folder's lock still guards it.
+      std::fprintf(stderr, "tolvane-api: %s\n", error->message);
+      g_error_free(error);
+    } else if (g_application_get_is_remote(G_APPLICATION(instance))) {
+      g_application_activate(G_APPLICATION(instance));
+      if (GDBusConnection* bus = g_application_get_dbus_connection(G_APPLICATION(instance))) {
+        g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+      }
+      return std::optional(AlreadyRunning::HandedOver);
+    } else {
+      g_signal_connect(instance, "activate", G_CALLBACK(&on_activate), this);
     }
-    return std::optional(AlreadyRunning::HandedOver);
-  } else {
-    g_signal_connect(instance, "activate", G_CALLBACK(&on_activate), this);
   }
   auto folder = owner_only_folder(data_folder);
   if (!folder) return tolvane::Error{folder.error()};

@@ -20,6 +20,10 @@ void attach_probe(GtkWidget* window, GtkWidget* view, GtkWidget* menubar);
 std::optional<std::string> take_probe_open_answer();
 std::optional<std::string> take_probe_save_answer();
 
+// The message dialog of a failed start, before it is shown: the driver reports its texts once
+// it is on the screen.
+void probe_start_failure(GtkWidget* dialog);
+
 // Lets a test point the update service at a release server of its own and name the running
 // version; without the test's settings the built-in values stay.
 void probe_update_settings(Settings& settings);

@@ -6,9 +6,17 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace shell {
+namespace {
+
+tolvane::Error failure(std::string_view what, const std::filesystem::path& folder, int error) {
+  return tolvane::fail(std::string(what) + ": " + folder.string() + ": " + std::strerror(error));
+}
+
+}  // namespace
 
 InstanceLock::InstanceLock(InstanceLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
 
@@ -32,17 +40,13 @@ void InstanceLock::release() {
 tolvane::Result<std::optional<InstanceLock>> InstanceLock::take(
     const std::filesystem::path& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
-    return tolvane::fail("the data folder cannot be opened: " + folder.string() + ": " +
-                         std::strerror(errno));
-  }
+  if (fd < 0) return failure(kDataFolderNotOpened, folder, errno);
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
     const int error = errno;
     ::close(fd);
     if (error == EWOULDBLOCK) return std::optional<InstanceLock>();
-    return tolvane::fail("the data folder cannot be locked: " + folder.string() + ": " +
-                         std::strerror(error));
+    return failure(kDataFolderNotLocked, folder, error);
   }
   return std::optional<InstanceLock>(InstanceLock(fd));
 }

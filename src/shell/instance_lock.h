@@ -6,10 +6,15 @@
 
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 #include "support/result.h"
 
 namespace shell {
+
+// The failures of taking the lock; each is followed by ": ", the folder and the system's reason.
+inline constexpr std::string_view kDataFolderNotOpened = "Uygulama veri klasörü açılamadı";
+inline constexpr std::string_view kDataFolderNotLocked = "Uygulama veri klasörü kilitlenemedi";
 
 class InstanceLock {
  public:
@@ -20,7 +25,8 @@ class InstanceLock {
   ~InstanceLock();
 
   // Takes the lock on `folder`, which must exist: nullopt when another holder has it, a failure
-  // when the folder cannot be opened or locked at all.
+  // (kDataFolderNotOpened, kDataFolderNotLocked) when the folder cannot be opened or locked at
+  // all.
   static tolvane::Result<std::optional<InstanceLock>> take(const std::filesystem::path& folder);
 
   // Lets the lock go before the object does.

@@ -205,7 +205,8 @@ class Builder {
   // loop starts. One instance per session: the first start owns the application identifier on the
   // session bus, and a later start asks it to present its window and builds nothing. Whatever the
   // bus, the instance holds an exclusive lock on its data folder, and a start that finds it held
-  // builds nothing either; nothing of it has been written by then.
+  // builds nothing either; nothing of it has been written by then. Without a session bus the lock
+  // alone decides, and no part of the application starts a bus of its own (gtk_session_bus.h).
   tolvane::Result<Built> build(Settings settings);
 
  private:
@@ -215,6 +216,12 @@ class Builder {
   bool file_dialogs_ = false;
   bool updater_ = false;
 };
+
+// After a build that failed: shows the failure in a message dialog of the toolkit's, titled with
+// the product name, `turkish` where the system language is Turkish (system_language.h) and
+// `english` elsewhere, and returns once it is closed. A start from the desktop has no terminal to
+// show standard error. Nothing is shown when the build opened no display.
+void show_start_failure(std::string_view turkish, std::string_view english);
 
 // The shell's texts for calls it answers itself.
 std::string not_found_message(std::string_view command);

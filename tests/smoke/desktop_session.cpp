@@ -150,7 +150,7 @@ void read_to_end(int fd, std::string& text, Clock::time_point deadline) {
 std::vector<std::string> application_environment(const std::filesystem::path& home,
                                                  const std::filesystem::path& runtime,
                                                  const std::string& display,
-                                                 const std::string& bus_address) {
+                                                 const std::optional<std::string>& bus_address) {
   const char* path = std::getenv("PATH");
   std::vector<std::string> env = {
       "PATH=" + std::string(path != nullptr ? path : "/usr/bin:/bin"),
@@ -160,7 +160,6 @@ std::vector<std::string> application_environment(const std::filesystem::path& ho
       "XDG_CACHE_HOME=" + (home / ".cache").string(),
       "XDG_STATE_HOME=" + (home / ".local/state").string(),
       "XDG_RUNTIME_DIR=" + runtime.string(),
-      "DISPLAY=" + display,
       "GDK_BACKEND=x11",
       // No accessibility bus on the private display; without this the toolkit looks for one.
       "NO_AT_BRIDGE=1",
@@ -172,15 +171,17 @@ std::vector<std::string> application_environment(const std::filesystem::path& ho
   if (const char* authority = std::getenv("SSL_CERT_FILE")) {
     env.push_back("SSL_CERT_FILE=" + std::string(authority));
   }
+  if (!display.empty()) env.push_back("DISPLAY=" + display);
   // Never the user's own session bus.
-  env.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus_address);
+  if (bus_address) env.push_back("DBUS_SESSION_BUS_ADDRESS=" + *bus_address);
   return env;
 }
 
 // The session bus the application is given: under tests/vault/with_secret_service.sh the test's
 // private bus and its keyring; otherwise `own`, started on demand in `folder`, or none.
-std::string session_bus_address(Bus bus, const std::filesystem::path& folder,
-                                std::unique_ptr<SessionBus>& own) {
+std::optional<std::string> session_bus_address(Bus bus, const std::filesystem::path& folder,
+                                               std::unique_ptr<SessionBus>& own) {
+  if (bus == Bus::Unset) return std::nullopt;
   if (bus == Bus::None) return "unix:path=" + (folder / "no-bus-here").string();
   const char* shared = std::getenv("DBUS_SESSION_BUS_ADDRESS");
   if (std::getenv("TOLVANE_PRIVATE_SECRET_SERVICE") != nullptr && shared != nullptr) return shared;
@@ -314,6 +315,14 @@ SessionBus::~SessionBus() {
 std::unique_ptr<Desktop> Desktop::start(
     const std::string& display,
     const std::function<void(const std::filesystem::path& home)>& prepare, const Launch& launch) {
+  auto desktop = start_without_waiting(display, prepare, launch);
+  desktop->wait_loaded();
+  return desktop;
+}
+
+std::unique_ptr<Desktop> Desktop::start_without_waiting(
+    const std::string& display,
+    const std::function<void(const std::filesystem::path& home)>& prepare, const Launch& launch) {
   // A write to an application that died must fail the test, not kill it.
   ::signal(SIGPIPE, SIG_IGN);
   std::unique_ptr<Desktop> desktop(new Desktop());
@@ -342,7 +351,7 @@ std::unique_ptr<Desktop> Desktop::start(
     if (!error_file) throw std::runtime_error("cannot write " + launch.error_file.string());
     wiring.error = error_file.get();
   }
-  const std::string bus = session_bus_address(launch.bus, desktop->root_ / "bus", desktop->bus_);
+  const auto bus = session_bus_address(launch.bus, desktop->root_ / "bus", desktop->bus_);
   std::vector<std::string> env = application_environment(home, runtime, display, bus);
   env.insert(env.end(), launch.environment.begin(), launch.environment.end());
   desktop->executable_ =
@@ -351,8 +360,6 @@ std::unique_ptr<Desktop> Desktop::start(
   desktop->pid_ = spawn({desktop->executable_}, std::move(env), wiring);
   desktop->input_ = std::move(input.write);
   desktop->output_ = std::move(output.read);
-
-  desktop->wait_loaded();
   return desktop;
 }
 
@@ -453,6 +460,12 @@ void Desktop::open_page_without_interface() {
   wait_load_finished(icon.as_string());
 }
 
+std::optional<std::string> Desktop::next_notice(std::string_view kind, milliseconds timeout) {
+  auto line = next_line(Clock::now() + timeout, false);
+  if (!line || line->first != kind) return std::nullopt;
+  return std::move(line->second);
+}
+
 std::optional<json::Value> Desktop::next_report(milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   while (reports_.empty()) {
@@ -518,6 +531,31 @@ std::map<int, std::string> open_descriptors(pid_t pid) {
     if (!gone) descriptors[std::stoi(entry.path().filename())] = target.string();
   }
   return descriptors;
+}
+
+std::map<pid_t, std::string> processes_with_home(const std::filesystem::path& home) {
+  const std::string entry = "HOME=" + home.string();
+  std::map<pid_t, std::string> processes;
+  std::error_code error;
+  for (const auto& process : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string name = process.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    // The environment: entries each ended by a NUL.
+    const std::string environment = file_text(process.path() / "environ");
+    std::size_t start = 0;
+    while (start < environment.size()) {
+      std::size_t end = environment.find('\0', start);
+      if (end == std::string::npos) end = environment.size();
+      if (std::string_view(environment).substr(start, end - start) == entry) {
+        std::string command = file_text(process.path() / "comm");
+        if (command.ends_with('\n')) command.pop_back();
+        processes[std::stoi(name)] = std::move(command);
+        break;
+      }
+      start = end + 1;
+    }
+  }
+  return processes;
 }
 
 std::map<pid_t, char> child_states(pid_t parent) {

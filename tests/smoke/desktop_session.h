@@ -83,6 +83,9 @@ enum class Bus {
   Own,
   // None at all: an address at which nothing listens, so the toolkit cannot start a bus either.
   None,
+  // No address at all, as in an ssh session or on a bare X server, where the D-Bus libraries
+  // would start a bus of their own.
+  Unset,
 };
 
 // What a start runs besides the defaults.
@@ -100,6 +103,12 @@ class Desktop {
   // the interface has rendered into its root. Throws std::runtime_error on failure.
   // `prepare`, when given, runs on the new HOME before the program starts (to place files).
   static std::unique_ptr<Desktop> start(
+      const std::string& display,
+      const std::function<void(const std::filesystem::path& home)>& prepare = {},
+      const Launch& launch = {});
+  // Starts the application as start does, without waiting for anything: for a start that is to
+  // fail. An empty `display` starts it without one.
+  static std::unique_ptr<Desktop> start_without_waiting(
       const std::string& display,
       const std::function<void(const std::filesystem::path& home)>& prepare = {},
       const Launch& launch = {});
@@ -127,6 +136,10 @@ class Desktop {
 
   // Runs `body` as an async function in the page and returns its result as JSON.
   json::Value js(std::string_view body, milliseconds timeout = milliseconds(10000));
+
+  // The payload of the next "@probe" line when it is of kind `kind`, one the probe sends unasked
+  // (such as "dialog"); nullopt when another kind came, the process ended or the deadline passed.
+  std::optional<std::string> next_notice(std::string_view kind, milliseconds timeout);
 
   // The next report of the page not taken yet; nullopt when none came before the deadline or
   // the process ended.
@@ -186,6 +199,11 @@ bool press_keys_in_window(const std::string& display, std::string_view title,
 
 // Whether a window manager manages the windows of `display`.
 bool window_manager_running(const std::string& display);
+
+// The processes whose environment has the HOME `home`, each with its name as /proc gives it (cut
+// to 15 bytes): the application's, and every process started with its environment, such as a bus
+// the D-Bus libraries start for it.
+std::map<pid_t, std::string> processes_with_home(const std::filesystem::path& home);
 
 // The children of process `parent`, each with its state letter from /proc ('Z': ended but not
 // yet reaped).

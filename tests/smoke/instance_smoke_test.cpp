@@ -1,12 +1,15 @@
 // One instance of the application per user: a second start on the same data folder hands over to
 // the running window (over the session bus) or, with no bus, says the application is running and
-// leaves; either way one window keeps the workspace and nothing of it is lost. Under a window
-// manager, Hide minimises the window and a second start brings it back.
+// leaves; either way one window keeps the workspace and nothing of it is lost. Without a bus no
+// bus is started for the application either. Under a window manager, Hide minimises the window
+// and a second start brings it back.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "app/config_values.h"
 #include "desktop_session.h"
@@ -68,27 +71,66 @@ TEST_F(InstanceSmokeTest, ASecondStartHandsOverToTheRunningWindowAndNothingIsLos
   EXPECT_EQ(saved_requests(home), 3);
 }
 
+// The processes with the application's HOME other than its own and the web engine's.
+std::map<pid_t, std::string> others_with_home(const std::filesystem::path& home) {
+  auto processes = smoke::processes_with_home(home);
+  std::erase_if(processes, [](const auto& process) {
+    return process.second == "tolvane-api-pro" || process.second == "WebKitNetworkPr" ||
+           process.second == "WebKitWebProces";
+  });
+  return processes;
+}
+
+std::string names(const std::map<pid_t, std::string>& processes) {
+  std::string text;
+  for (const auto& [pid, name] : processes) text += name + " (" + std::to_string(pid) + ") ";
+  return text;
+}
+
+// Without a bus the data folder's lock alone decides, and nothing starts a bus: not the instance's
+// registration, not the toolkit's or the web engine's accessibility, not the keyring, whose
+// calls answer that the store cannot be reached.
 TEST_F(InstanceSmokeTest, WithoutASessionBusASecondStartSaysItIsRunningAndWritesNothing) {
-  smoke::Launch without_bus;
-  without_bus.bus = smoke::Bus::None;
-  auto app = Desktop::start(display_->name(), {}, without_bus);
-  const auto home = app->home();
-  ASSERT_TRUE(eventually([&] { return saved_requests(home) == 1; }, milliseconds(5000)));
-  const auto before = data_files(home);
+  const std::pair<smoke::Bus, const char*> cases[] = {
+      {smoke::Bus::Unset, "no bus address"},
+      {smoke::Bus::None, "an address at which nothing listens"},
+  };
+  for (const auto& [bus, description] : cases) {
+    SCOPED_TRACE(description);
+    smoke::Launch without_bus;
+    without_bus.bus = bus;
+    auto app = Desktop::start(display_->name(), {}, without_bus);
+    const auto home = app->home();
+    ASSERT_TRUE(eventually([&] { return saved_requests(home) == 1; }, milliseconds(5000)));
+    const auto before = data_files(home);
+    const json::Value read = app->js(
+        "return await window.__TOLVANE_SHELL__.invoke('get_secret', { reference: 'zintu.token' })"
+        "  .then(() => 'read', (error) => String(error));");
+    EXPECT_EQ(read, json::Value("Sistem güvenli deposuna erişilemedi."))
+        << json::write_compact(read);
 
-  const Desktop::Ended second = app->run_again(milliseconds(20000));
-  EXPECT_EQ(second.status, 1);
-  const std::string& said = second.error_output;
-  EXPECT_TRUE(said.ends_with("\n") && said.find('\n') == said.size() - 1) << said;
-  EXPECT_NE(said.find("already running"), std::string::npos) << said;
-  EXPECT_EQ(smoke::windows_titled(display_->name(), kTitle), 1);
-  EXPECT_EQ(data_files(home), before);
+    const Desktop::Ended second = app->run_again(milliseconds(20000));
+    EXPECT_EQ(second.status, 1);
+    const std::string& said = second.error_output;
+    EXPECT_TRUE(said.ends_with("\n") && said.find('\n') == said.size() - 1) << said;
+    EXPECT_NE(said.find("already running"), std::string::npos) << said;
+    EXPECT_EQ(smoke::windows_titled(display_->name(), kTitle), 1);
+    EXPECT_EQ(data_files(home), before);
 
-  add_request(*app);
-  ASSERT_TRUE(eventually([&] { return saved_requests(home) == 2; }, milliseconds(5000)));
-  app->command("close", "closing");
-  EXPECT_EQ(app->wait_exit(milliseconds(10000)), 0);
-  EXPECT_EQ(saved_requests(home), 2);
+    add_request(*app);
+    ASSERT_TRUE(eventually([&] { return saved_requests(home) == 2; }, milliseconds(5000)));
+    EXPECT_EQ(others_with_home(home), (std::map<pid_t, std::string>{}))
+        << "started for the application: " << names(others_with_home(home));
+    app->command("close", "closing");
+    EXPECT_EQ(app->wait_exit(milliseconds(10000)), 0);
+    EXPECT_EQ(saved_requests(home), 2);
+    // Nothing of the application is left behind once it has ended.
+    std::map<pid_t, std::string> left;
+    EXPECT_TRUE(eventually([&] { return (left = smoke::processes_with_home(home)).empty(); },
+                           milliseconds(5000)))
+        << "left behind: " << names(left);
+    for (const auto& process : left) ::kill(process.first, SIGKILL);
+  }
 }
 
 TEST(InstanceUnderAWindowManager, HideMinimisesTheWindowAndASecondStartBringsItBack) {

@@ -30,8 +30,9 @@
 // Unasked it reports "@probe load-finished URI" and "@probe page JSON" for each report of its
 // page script: {"paint": epoch ms} at the first contentful paint, {"event": name} for each shell
 // event the page receives (this listener is registered before the interface's own), and whatever
-// a test's script posts. At the end of its input the process ends at once, so it never outlives
-// its driver.
+// a test's script posts. A start that fails before the window exists reports its message dialog
+// once it is on the screen: "@probe dialog JSON", {"title", "texts": the texts of its labels}.
+// At the end of its input the process ends at once, so it never outlives its driver.
 //
 // The update service can be pointed at a test's release server: TOLVANE_PROBE_UPDATE_ENDPOINT
 // and TOLVANE_PROBE_UPDATE_PUBKEY replace the built-in endpoint and key, and a last line
@@ -396,7 +397,35 @@ std::optional<std::string> appended_version() {
   return tail.substr(start, tail.size() - 1 - start);
 }
 
+// The texts of the labels in `widget` and all it contains, in order.
+void collect_label_texts(GtkWidget* widget, json::Array& texts) {
+  if (GTK_IS_LABEL(widget)) {
+    texts.emplace_back(gtk_label_get_text(GTK_LABEL(widget)));
+  } else if (GTK_IS_CONTAINER(widget)) {
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    for (GList* child = children; child != nullptr; child = child->next) {
+      collect_label_texts(GTK_WIDGET(child->data), texts);
+    }
+    g_list_free(children);
+  }
+}
+
+gboolean on_dialog_mapped(GtkWidget* dialog, GdkEvent*, gpointer) {
+  json::Array texts;
+  collect_label_texts(dialog, texts);
+  json::Object report;
+  const gchar* title = gtk_window_get_title(GTK_WINDOW(dialog));
+  report.set("title", json::Value(title != nullptr ? title : ""));
+  report.set("texts", json::Value(std::move(texts)));
+  say("dialog", json::write_compact(json::Value(std::move(report))));
+  return FALSE;
+}
+
 }  // namespace
+
+void probe_start_failure(GtkWidget* dialog) {
+  g_signal_connect(dialog, "map-event", G_CALLBACK(&on_dialog_mapped), nullptr);
+}
 
 void probe_update_settings(Settings& settings) {
   if (const char* endpoint = std::getenv("TOLVANE_PROBE_UPDATE_ENDPOINT")) {
