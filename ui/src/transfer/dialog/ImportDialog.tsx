@@ -4,6 +4,7 @@ import { FileUp, Link } from "lucide-react";
 import type { ReactNode } from "react";
 import "../../styles/import.css";
 import { translate, translateCount } from "../../core/i18n";
+import { translateMessage } from "../../core/messageText";
 import { hasContent, type ImportDialogModel, type ImportDialogState } from "./importDialogModel";
 import { Downloading, ImportFilePanel, ImportUrlPanel } from "./ImportPanels";
 import { useImportState } from "./useImportDialog";
@@ -93,7 +94,7 @@ export function ImportBody({ model }: { model: ImportDialogModel }) {
       </p>
       {state.error && (
         <p className="error-banner" role="alert">
-          {state.error}
+          {translateMessage(state.error)}
         </p>
       )}
       {state.preview && <Preview preview={state.preview} />}
