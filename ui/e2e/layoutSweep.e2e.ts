@@ -7,7 +7,7 @@
 import AxeBuilder from "@axe-core/playwright";
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
-import { findTurkishTexts } from "./screens/languageFaults";
+import { pageTexts, untranslatedTexts } from "./screens/languageFaults";
 import { findLayoutFaults } from "./screens/layoutFaults";
 import { installScreenHelpers } from "./screens/pageHelpers";
 import {
@@ -54,7 +54,7 @@ async function preparedPage(theme: Theme, language: Language): Promise<Page> {
 
 async function faultsOf(page: Page, language: Language): Promise<string[]> {
   const layout = await page.evaluate(findLayoutFaults);
-  const turkish = language === "en" ? await page.evaluate(findTurkishTexts) : [];
+  const turkish = language === "en" ? untranslatedTexts(await page.evaluate(pageTexts)) : [];
   // Only the contrast rule, reporting only what fails, run in the page itself.
   const contrast = await new AxeBuilder({ page })
     .options({ resultTypes: ["violations"] })

@@ -6,7 +6,7 @@
 import { mkdirSync, readFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { it } from "vitest";
-import { findTurkishTexts } from "./screens/languageFaults";
+import { pageTexts, untranslatedTexts } from "./screens/languageFaults";
 import { installScreenHelpers } from "./screens/pageHelpers";
 import { ProbeWindow, startDisplay } from "./screens/probeWindow";
 import { startScreenServer } from "./screens/screenServer";
@@ -63,7 +63,7 @@ it("photographs every screen in the real window", async () => {
             await window.step(painted);
             await window.screenshot(join(folder, fileName(theme, size, at, screen.name)));
             if (language === "en") {
-              const found = (await window.step(findTurkishTexts)) as string[];
+              const found = untranslatedTexts((await window.step(pageTexts)) as string[]);
               untranslated.push(
                 ...found.map((text) => `${size.width}×${size.height} ${screen.name}: ${text}`),
               );

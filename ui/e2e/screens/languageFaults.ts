@@ -1,24 +1,42 @@
-// Turkish left in the English look: every text of the page, shown or folded away (a closed
-// error detail), and the names and hints of its elements, with a letter only Turkish has. The
-// screens' workspace is written in English, so such a letter comes from the interface or from a
-// native message shown untranslated. A language's own name in the language choice ("Türkçe")
-// is no fault. (Run inside the page; it uses nothing of this module's scope.)
-export function findTurkishTexts(): string[] {
-  const turkish = /[çğıİöşüÇĞÖŞÜ]/;
-  const found = new Set<string>();
-  const note = (text: string) => {
-    if (turkish.test(text)) found.add(text.replace(/\s+/g, " ").trim().slice(0, 100));
-  };
+// Turkish left in the English look. The screens' workspace is written in English, so Turkish on
+// an English screen comes from the interface or from a native message shown untranslated.
+import { englishTable } from "../../src/core/dictionary";
+
+// Every text of the page, shown or folded away (a closed error detail), one per text node, and
+// the names and hints of its elements. The options of a choice are left out: the language choice
+// names each language in its own ("Türkçe"). (Run inside the page; it uses nothing of this
+// module's scope.)
+export function pageTexts(): string[] {
+  const texts: string[] = [];
   const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
   for (let node = walker.nextNode(); node; node = walker.nextNode()) {
-    if (!node.parentElement?.closest("option, script, style")) note(node.textContent ?? "");
+    if (!node.parentElement?.closest("option, script, style")) texts.push(node.textContent ?? "");
   }
-  for (const element of document.body.querySelectorAll(
-    "[title], [aria-label], [placeholder], [alt]",
-  )) {
+  const named = document.body.querySelectorAll("[title], [aria-label], [placeholder], [alt]");
+  for (const element of named) {
     for (const name of ["title", "aria-label", "placeholder", "alt"]) {
-      note(element.getAttribute(name) ?? "");
+      const value = element.getAttribute(name);
+      if (value) texts.push(value);
     }
+  }
+  return texts;
+}
+
+const turkishLetter = /[çğıİöşüÇĞÖŞÜ]/;
+
+// Texts of the dictionary that differ in English: shown as they are, they were not translated.
+// This finds the Turkish texts written without a Turkish letter ("Tolvane projesi").
+const turkishKeys = new Set(
+  [...englishTable].filter(([key, english]) => english !== key).map(([key]) => key.trim()),
+);
+
+// The texts among `texts` that are Turkish: with a letter only Turkish has, or a text of the
+// dictionary as its key.
+export function untranslatedTexts(texts: readonly string[]): string[] {
+  const found = new Set<string>();
+  for (const text of texts) {
+    const shown = text.replace(/\s+/g, " ").trim();
+    if (turkishLetter.test(shown) || turkishKeys.has(shown)) found.add(shown.slice(0, 100));
   }
   return [...found].map((text) => `Turkish text in English: "${text}"`);
 }

@@ -112,6 +112,12 @@ const response = (name: string, id: string): Screen => ({
         (s.pick(".binary-preview") as HTMLImageElement | undefined)?.naturalWidth,
       `the answer of ${request}`,
     );
+    // A failed send shows its error's details, the native message among them.
+    const details = s.pick(".request-error-card details") as HTMLDetailsElement | undefined;
+    if (details && !details.open) {
+      details.open = true;
+      await s.settle();
+    }
   },
 });
 

@@ -1588,6 +1588,7 @@ const entries: readonly Entry[] = [
   ["URL’yi incele", "Inspect URL"],
   ["Koleksiyon eklenmedi: {0}", "Collection not added: {0}"],
   ["Tolvane koleksiyonu", "Tolvane collection"],
+  ["Tolvane projesi", "Tolvane project"],
   ["İçe aktarma tamamlanamadı.", "The import could not be completed."],
   [
     "Bu metin burada gösterilemeyecek kadar uzun; içe aktarma metnin tamamını okur.",

@@ -58,12 +58,12 @@ function Preview({ preview }: { preview: NonNullable<ImportDialogState["preview"
       <strong>{preview.collection.name}</strong>
       <span className="hint">
         {preview.collection.requests.length}
-        {translateCount(" istek ·", preview.collection.requests.length)} {preview.format}
+        {translateCount(" istek ·", preview.collection.requests.length)} {translate(preview.format)}
       </span>
       {preview.warnings.length > 0 && (
         <ul>
           {preview.warnings.map((warning) => (
-            <li key={warning}>{warning}</li>
+            <li key={warning}>{translateMessage(warning)}</li>
           ))}
         </ul>
       )}
