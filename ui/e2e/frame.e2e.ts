@@ -88,12 +88,15 @@ describe("autosave", () => {
   });
 
   it("after a failed load nothing is saved, not even when closing", async () => {
+    const damaged =
+      "Proje dosyası bozuk. Ayarlardan önceki yedeği kurtarabilirsiniz; üzerine yazılmadı.";
     const { page } = await open({
       desktop: true,
-      shell: { load_workspace: { reject: "Kayıt dosyası okunamadı" } },
+      shell: { load_workspace: { reject: damaged } },
     });
     await expect(page.locator(".error-banner").textContent()).resolves.toBe(
-      "Kayıt dosyası okunamadı Autosave disabled; the existing file is preserved.",
+      "The project file is damaged. You can recover the previous backup in Settings; the file " +
+        "was not overwritten. Autosave disabled; the existing file is preserved.",
     );
     await newRequest(page);
     await page.waitForTimeout(700);
@@ -129,10 +132,12 @@ describe("closing", () => {
   it("a save that fails keeps the window open with the reason, and the next close quits", async () => {
     const { page } = await open({ desktop: true });
     await settled(page);
-    await behave(page, "save_workspace", { reject: "Salt okunur klasör" });
+    await behave(page, "save_workspace", { reject: "Genel değişken tablosu bozuk." });
     await requestClose(page);
     await page
-      .locator(".error-banner", { hasText: "Could not save before closing: Salt okunur klasör" })
+      .locator(".error-banner", {
+        hasText: "Could not save before closing: The global variable table is damaged.",
+      })
       .waitFor();
     expect(await shellNames(page)).not.toContain("quit_app");
     await behave(page, "save_workspace", {});

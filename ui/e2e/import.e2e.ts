@@ -63,19 +63,24 @@ describe("the import dialog", () => {
     expect(await problems.violations()).toEqual([]);
   });
 
-  it("adds nothing and keeps the preview when the native check refuses the result", async () => {
-    const { page } = await open({
-      desktop: true,
-      shell: {
-        set_secret: store,
-        validate_workspace: { reject: "İstek adı geçersiz." },
-      },
-    });
+  it.each([
+    [
+      "the native check refuses the result",
+      { set_secret: store, validate_workspace: { reject: "Akış listesi bozuk." } },
+      "Collection not added: The flow list is damaged.",
+    ],
+    [
+      "the credential store cannot be reached",
+      { set_secret: { reject: "Sistem güvenli deposuna erişilemedi." } },
+      "Collection not added: Could not reach the system credential store.",
+    ],
+  ])("adds nothing and keeps the preview when %s, saying why in English", async (_, shell, why) => {
+    const { page } = await open({ desktop: true, shell });
     const dialog = await openDialog(page);
-    await dialog.getByLabel("Content to import").fill("curl https://api.example.com/x");
+    await dialog.getByLabel("Content to import").fill(curl);
     await dialog.getByRole("button", { name: "Inspect content" }).click();
     await dialog.getByRole("button", { name: "1 request to import" }).click();
-    await dialog.getByText("Collection not added: İstek adı geçersiz.").waitFor();
+    expect(await dialog.getByRole("alert").innerText()).toBe(why);
     expect(await dialog.getByRole("button", { name: "1 request to import" }).isEnabled()).toBe(
       true,
     );

@@ -2,13 +2,21 @@
 // the dark look (in Turkish) and the light look (in English), checked as painted: no two visible
 // text fragments overlap, no text is cut off without an ellipsis, no control is narrower than its
 // content, the frame keeps its layout promises, and axe-core finds no text below its contrast
-// ratio. One page per look walks every size and screen, so the sweep stays a few minutes long.
+// ratio; in English, no text is left in Turkish. One page per look walks every size and screen,
+// so the sweep stays a few minutes long.
 import AxeBuilder from "@axe-core/playwright";
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
+import { pageTexts, untranslatedTexts } from "./screens/languageFaults";
 import { findLayoutFaults } from "./screens/layoutFaults";
 import { installScreenHelpers } from "./screens/pageHelpers";
-import { failedSend, historyEntry, historySummary, sendReplies } from "./screens/replies";
+import {
+  failedSend,
+  historyEntry,
+  historySummary,
+  refusedSecret,
+  sendReplies,
+} from "./screens/replies";
 import { frameReady, looks, runFlow, screens, sendRequest, windowSizes } from "./screens/screens";
 import { screenWorkspace, type Language, type Theme } from "./screens/workspace";
 import { behave, calls, open, useInterfaceSession } from "./session";
@@ -26,6 +34,7 @@ async function preparedPage(theme: Theme, language: Language): Promise<Page> {
       list_history: { reply: [historySummary] },
       read_history: { reply: historyEntry },
       list_flow_reports: { reply: [] },
+      set_secret: { reject: refusedSecret },
     },
   });
   await page.evaluate(installScreenHelpers);
@@ -43,8 +52,9 @@ async function preparedPage(theme: Theme, language: Language): Promise<Page> {
   return page;
 }
 
-async function faultsOf(page: Page): Promise<string[]> {
+async function faultsOf(page: Page, language: Language): Promise<string[]> {
   const layout = await page.evaluate(findLayoutFaults);
+  const turkish = language === "en" ? untranslatedTexts(await page.evaluate(pageTexts)) : [];
   // Only the contrast rule, reporting only what fails, run in the page itself.
   const contrast = await new AxeBuilder({ page })
     .options({ resultTypes: ["violations"] })
@@ -57,7 +67,7 @@ async function faultsOf(page: Page): Promise<string[]> {
         `low contrast: ${node.target.join(" ")} (${node.any[0]?.message ?? violation.help})`,
     ),
   );
-  return [...layout, ...lowContrast];
+  return [...layout, ...turkish, ...lowContrast];
 }
 
 describe("the painted window", () => {
@@ -70,7 +80,7 @@ describe("the painted window", () => {
         for (const screen of screens) {
           const where = `${theme} ${size.width}×${size.height} ${screen.name}`;
           await page.evaluate(screen.enter, screen.arg ?? "");
-          faults.push(...(await faultsOf(page)).map((fault) => `${where}: ${fault}`));
+          faults.push(...(await faultsOf(page, language)).map((fault) => `${where}: ${fault}`));
           if (screen.leave) await page.evaluate(screen.leave, screen.arg ?? "");
         }
       }

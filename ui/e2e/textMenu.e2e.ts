@@ -153,7 +153,7 @@ describe("text menu without clipboard permission", () => {
     await choose(page, "Yapıştır");
     const alert = page.getByRole("alert");
     await expect(alert.textContent()).resolves.toContain(
-      "Panoya erişilemedi. ⌘/Ctrl+C, X veya V kısayolunu kullanabilirsin.",
+      "Panoya erişilemedi. Ctrl+C, X veya V kısayolunu kullanabilirsin.",
     );
     expect(await value(page)).toBe("abcdef");
     await alert.getByRole("button", { name: "Kapat" }).click();

@@ -1,10 +1,12 @@
 // `make screens`: every screen of the layout sweep photographed in the real window (WebKitGTK,
 // the engine users run) at the same sizes in both looks. The window runs the probe build against
 // a loopback server, with real sends, history and flow reports; the PNGs go to the folder named
-// by TOLVANE_SCREENS_DIR, one per look, size and screen.
+// by TOLVANE_SCREENS_DIR, one per look, size and screen. The English look must show no Turkish
+// text: the run fails after its photographs when one does.
 import { mkdirSync, readFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { it } from "vitest";
+import { pageTexts, untranslatedTexts } from "./screens/languageFaults";
 import { installScreenHelpers } from "./screens/pageHelpers";
 import { ProbeWindow, startDisplay } from "./screens/probeWindow";
 import { startScreenServer } from "./screens/screenServer";
@@ -39,6 +41,7 @@ it("photographs every screen in the real window", async () => {
   mkdirSync(folder, { recursive: true });
   const display = await startDisplay(2400, 1400);
   const server = await startScreenServer();
+  const untranslated: string[] = [];
   try {
     for (const { theme, language } of looks) {
       const window = await ProbeWindow.start({
@@ -59,6 +62,12 @@ it("photographs every screen in the real window", async () => {
             await window.step(screen.enter, screen.arg ?? "");
             await window.step(painted);
             await window.screenshot(join(folder, fileName(theme, size, at, screen.name)));
+            if (language === "en") {
+              const found = untranslatedTexts((await window.step(pageTexts)) as string[]);
+              untranslated.push(
+                ...found.map((text) => `${size.width}×${size.height} ${screen.name}: ${text}`),
+              );
+            }
             if (screen.leave) await window.step(screen.leave, screen.arg ?? "");
           }
         }
@@ -70,4 +79,5 @@ it("photographs every screen in the real window", async () => {
     await server.close();
     display.stop();
   }
+  if (untranslated.length > 0) throw new Error(untranslated.join("\n"));
 }, 1_800_000);

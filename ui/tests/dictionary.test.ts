@@ -109,7 +109,7 @@ describe("the English table", () => {
   it("names this system's appearance, keyring and keys, not another platform's", () => {
     const texts = keys.flatMap((key) => [key, englishTable.get(key)!]);
     const foreign = texts.filter((text) =>
-      /macOS|Keychain|Credential Manager|Mac’|Mac's|⌘(?!\/Ctrl)/.test(text),
+      /macOS|Keychain|Credential Manager|Mac’|Mac's|⌘/.test(text),
     );
     expect(foreign).toEqual([]);
   });

@@ -3,8 +3,10 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { copySecretRefs, resolveAuthSecrets } from "../src/core/secrets";
 import type { Auth } from "../src/core/workspace";
 
+// The credential store's own message for a missing item, in the interface's language (English
+// under jsdom).
 const unreadable =
-  "Gizli değer bu cihazda bulunamadı veya erişim reddedildi. Yeniden girip kaydedin.";
+  "The secret value was not found on this device or access was denied. Enter it again and save.";
 
 // A credential store in memory whose calls are logged; each call answers after a macrotask, and
 // the log shows whether a call began before the one before it had answered.

@@ -35,7 +35,13 @@ export const sendReplies = {
   }),
 };
 
-export const failedSend = "[CONNECTION] Could not connect to 127.0.0.1 port 9: Connection refused";
+// The native side's text for a refused connection, as the real window gets it.
+export const failedSend =
+  "[CONNECTION] Sunucuya bağlanılamadı. Adres, port ve servisin çalıştığını kontrol edin.";
+
+// The credential store's refusal when no keyring answers, as in the real window, which runs
+// without a session bus.
+export const refusedSecret = "Sistem güvenli deposuna erişilemedi.";
 
 // One History entry: a POST with a JSON body and its JSON response.
 export const historySummary = {

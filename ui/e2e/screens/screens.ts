@@ -112,6 +112,12 @@ const response = (name: string, id: string): Screen => ({
         (s.pick(".binary-preview") as HTMLImageElement | undefined)?.naturalWidth,
       `the answer of ${request}`,
     );
+    // A failed send shows its error's details, the native message among them.
+    const details = s.pick(".request-error-card details") as HTMLDetailsElement | undefined;
+    if (details && !details.open) {
+      details.open = true;
+      await s.settle();
+    }
   },
 });
 
@@ -304,6 +310,28 @@ export const screens: Screen[] = [
       await s.until(() => s.pick(".import-preview"), "the preview");
     },
     leave: closeDialog,
+  },
+  // The preview's secret variable cannot be stored: the window has no keyring to reach.
+  {
+    name: "dialog · import refused",
+    arg: importText,
+    enter: async () => {
+      const s = (window as unknown as ScreenWindow).__screens;
+      await s.showPage("requests");
+      await s.press(".topbar-tools button", /(İçe aktar|Import)$/);
+      await s.until(() => s.pick(".import-preview"), "the preview");
+      await s.press(".modal-footer button", /(isteği aktar|to import)$/);
+      await s.until(() => s.pick(".import-dialog .error-banner"), "the refusal");
+      await s.settle();
+    },
+    // Editing the text clears the refusal and the preview, so the preview screen starts afresh.
+    leave: async (source) => {
+      const s = (window as unknown as ScreenWindow).__screens;
+      const text = s.pick(".import-dialog textarea");
+      if (text) s.type(text as HTMLTextAreaElement, source);
+      await s.settle();
+      await s.closeDialog();
+    },
   },
   reached(
     "palette",

@@ -1,7 +1,7 @@
 // Closing the window: stop a running flow, save the workspace behind any save under way, wait for
 // the flow reports being saved, then quit. A failure keeps the window open with the reason, and
 // the next close request runs everything again.
-import { translate } from "../core/i18n";
+import { composeMessage } from "../core/messageText";
 import { failureMessage } from "../core/workspaceStore";
 
 export interface CloseSteps {
@@ -27,7 +27,9 @@ export async function saveAndQuit(steps: CloseSteps): Promise<void> {
     await steps.quit();
     failed = false;
   } catch (error) {
-    steps.showError(translate("Kapatmadan önce kayıt yapılamadı: {0}", [failureMessage(error)]));
+    steps.showError(
+      composeMessage("Kapatmadan önce kayıt yapılamadı: {0}", [failureMessage(error)]),
+    );
   } finally {
     if (failed) steps.setClosing(false);
   }

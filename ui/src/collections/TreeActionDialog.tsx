@@ -3,6 +3,7 @@
 import { TriangleAlert, X } from "lucide-react";
 import { useEffect, useRef, useState, type FormEvent, type KeyboardEvent } from "react";
 import { translate } from "../core/i18n";
+import { translateMessage } from "../core/messageText";
 import { failureMessage } from "../core/workspaceStore";
 import { useDraft } from "../hooks/useDraft";
 
@@ -110,7 +111,7 @@ export function TreeActionDialog({ dialog, onClose }: TreeActionDialogProps) {
             )}
             {error !== "" && (
               <p className="error-banner" role="alert">
-                {error}
+                {translateMessage(error)}
               </p>
             )}
           </div>

@@ -87,7 +87,7 @@ const entries: readonly Entry[] = [
   ["Sol menüyü göster", "Show sidebar"],
   ["Çalışma alanı", "Workspace"],
   ["Komut araması", "Command search"],
-  ["İstek, akış veya ortam ara (⌘/Ctrl+K)", "Search requests, flows or environments (⌘/Ctrl+K)"],
+  ["İstek, akış veya ortam ara (Ctrl+K)", "Search requests, flows or environments (Ctrl+K)"],
   ["Çalışma alanına dön", "Back to workspace"],
   ["Varsayılan ortam", "Default environment"],
   ["Uygulama ayarları", "App settings"],
@@ -393,7 +393,7 @@ const entries: readonly Entry[] = [
   ["İstek, akış veya ortam ara", "Search requests, flows or environments"],
   ["İstek, akış veya ortam ara…", "Search requests, flows or environments…"],
   ["Eşleşen sonuç yok.", "No matching results."],
-  ["↑↓ seç · Enter aç · ⌘/Ctrl+K ara", "↑↓ select · Enter open · ⌘/Ctrl+K search"],
+  ["↑↓ seç · Enter aç · Ctrl+K ara", "↑↓ select · Enter open · Ctrl+K search"],
   ["Öneriler", "Suggestions"],
   ["{0} işlemleri", "{0} actions"],
   // dynamic values dialog
@@ -626,8 +626,8 @@ const entries: readonly Entry[] = [
   ],
   // text context menu
   [
-    "Panoya erişilemedi. ⌘/Ctrl+C, X veya V kısayolunu kullanabilirsin.",
-    "Clipboard unavailable. Use ⌘/Ctrl+C, X or V.",
+    "Panoya erişilemedi. Ctrl+C, X veya V kısayolunu kullanabilirsin.",
+    "Clipboard unavailable. Use Ctrl+C, X or V.",
   ],
   [
     "Bu alanda işlem uygulanamadı. Klavye kısayolunu kullanabilirsin.",
@@ -1589,17 +1589,187 @@ const entries: readonly Entry[] = [
   ["İnceleniyor…", "Inspecting…"],
   ["Koleksiyon eklenmedi: {0}", "Collection not added: {0}"],
   ["Tolvane koleksiyonu", "Tolvane collection"],
-  // credential store: the native side's message when the system has no keyring to write into
-  [
-    "Bu sistemde kurulu bir anahtarlık yok. Gizli değerleri saklamak için bir anahtarlık oluşturun.",
-    "No keyring is set up on this system. Create one to store secret values.",
-  ],
+  ["Tolvane projesi", "Tolvane project"],
   ["İçe aktarma tamamlanamadı.", "The import could not be completed."],
   [
     "Bu metin burada gösterilemeyecek kadar uzun; içe aktarma metnin tamamını okur.",
     "This text is too long to show here; the import reads all of it.",
   ],
   ["Metni temizle", "Clear text"],
+  // ---- Messages of the native side, module by module. A message to which the native side
+  // appends or inserts a detail stands here with a placeholder in its place.
+  // request engine
+  ["Geçersiz URL.", "Invalid URL."],
+  ["Yalnızca HTTP/HTTPS desteklenir.", "Only HTTP/HTTPS is supported."],
+  [
+    "URL içine kullanıcı bilgisi eklemeyin; Authorization header'ını kullanın.",
+    "Don't put credentials in the URL; use the Authorization header.",
+  ],
+  ["Geçersiz HTTP metodu.", "Invalid HTTP method."],
+  ["HTTP havuzu kilitli.", "The HTTP pool is locked."],
+  ["HTTP istemcisi oluşturulamadı.", "Could not create the HTTP client."],
+  ["Geçersiz header adı: {0}", "Invalid header name: {0}"],
+  ["Geçersiz header değeri: {0}", "Invalid header value: {0}"],
+  ["İstek gövdesi 20 MB sınırını aşıyor.", "The request body exceeds the 20 MB limit."],
+  ["Yüklenecek dosya seçilmedi.", "No file was chosen to upload."],
+  ["Dosya bulunamadı.", "File not found."],
+  [
+    "Dosya erişimini onaylamak için dosyayı bu uygulama oturumunda yeniden seçin.",
+    "Choose the file again in this app session to confirm access to it.",
+  ],
+  [
+    "Toplam yükleme boyutu 20 MB sınırını aşıyor.",
+    "The total upload size exceeds the 20 MB limit.",
+  ],
+  ["Dosya okunamadı.", "Could not read the file."],
+  ["Dosya bilgisi okunamadı.", "Could not read the file's details."],
+  [
+    "Dosya 20 MB sınırını aşıyor veya normal dosya değil.",
+    "The file exceeds the 20 MB limit or is not a regular file.",
+  ],
+  ["Yanıt okunamadı: {0}", "Could not read the response: {0}"],
+  ["[TIMEOUT] İstek zaman aşımına uğradı.", "[TIMEOUT] The request timed out."],
+  [
+    "[TLS] Güvenli bağlantı doğrulanamadı. Sertifika ve sistem güven deposunu kontrol edin.",
+    "[TLS] Could not verify the secure connection. Check the certificate and the system trust store.",
+  ],
+  [
+    "[DNS] Sunucu adı çözümlenemedi. Alan adını ve DNS ayarlarını kontrol edin.",
+    "[DNS] Could not resolve the server name. Check the domain name and the DNS settings.",
+  ],
+  [
+    "[CONNECTION] Sunucuya bağlanılamadı. Adres, port ve servisin çalıştığını kontrol edin.",
+    "[CONNECTION] Could not connect to the server. Check the address, the port and that the service is running.",
+  ],
+  [
+    "[NETWORK] İstek gönderilemedi. Bağlantıyı ve sunucu yanıtını kontrol edin.",
+    "[NETWORK] Could not send the request. Check the connection and the server's response.",
+  ],
+  // sending and the command channel
+  ["İstek kilidi açılamadı.", "Could not take the request lock."],
+  ["Oturum kilitli.", "The session is locked."],
+  ["İstek zaman aşımına uğradı.", "The request timed out."],
+  ["Geçmiş görevi tamamlanamadı.", "The history task could not be completed."],
+  ["{0} Geçmiş kaydedilemedi: {1}", "{0} Could not save history: {1}"],
+  [
+    "{0} komutu bu sürümde henüz kullanılamıyor.",
+    "The {0} command is not available in this version yet.",
+  ],
+  ["{0} komutu yanıt vermedi.", "The {0} command did not answer."],
+  ["Uygulama veri klasörü oluşturulamadı", "Could not create the app data folder"],
+  ["Uygulama veri klasörü oluşturulamadı: {0}", "Could not create the app data folder: {0}"],
+  ["Menü öğesi okunamadı: {0}", "Could not read the menu item: {0}"],
+  // upload files and file commands
+  ["Dosya kaydı kilitli.", "The file registry is locked."],
+  ["Yükleme dosyası bulunamadı; tekrar seçin.", "Upload file not found; choose it again."],
+  ["Dosya seçimi açılamadı.", "Could not open the file chooser."],
+  ["Yerel dosya seçin.", "Choose a local file."],
+  ["Kaydedilecek içerik 25 MB sınırını aşıyor.", "The content to save exceeds the 25 MB limit."],
+  ["Dosya kaydetme sınırı aşıldı.", "The file exceeds the save limit."],
+  ["Geçersiz binary yanıt.", "Invalid binary response."],
+  ["Kaydetme penceresi açılamadı.", "Could not open the save dialog."],
+  ["Yerel dosya konumu seçin.", "Choose a local location for the file."],
+  [
+    "Dosya kaydedilemedi. Konum izinlerini kontrol edin.",
+    "Could not save the file. Check the location's permissions.",
+  ],
+  ["Dosya kaydedilemedi.", "Could not save the file."],
+  // workspace files and their check
+  ["Proje okunamadı: {0}", "Could not read the project: {0}"],
+  [
+    "Ana kayıt dosyası bulunamadı; Ayarlar → Önceki yedeği kurtar seçeneğini kullanın.",
+    "The main save file was not found; use Settings → Recover previous backup.",
+  ],
+  [
+    "Proje dosyası bozuk. Ayarlardan önceki yedeği kurtarabilirsiniz; üzerine yazılmadı.",
+    "The project file is damaged. You can recover the previous backup in Settings; the file was not overwritten.",
+  ],
+  ["Kurtarılabilir yedek bulunamadı.", "No recoverable backup was found."],
+  ["Yedek dosyası da bozuk.", "The backup file is damaged too."],
+  [
+    "Bir nesnede aynı üye adı birden çok kez geçiyor.",
+    "An object has the same member name more than once.",
+  ],
+  [
+    "Proje sürümü veya etkin istek alanı desteklenmiyor.",
+    "The project version or the active request field is not supported.",
+  ],
+  ["Genel değişken tablosu bozuk.", "The global variable table is damaged."],
+  ["Koleksiyon verisi eksik.", "Collection data is missing."],
+  ["Koleksiyon bilgileri bozuk.", "Collection details are damaged."],
+  ["İstek listesi bozuk.", "The request list is damaged."],
+  ["Ortam tablosu bozuk.", "The environment table is damaged."],
+  ["Ortam verileri bozuk.", "Environment data is damaged."],
+  ["Klasör tablosu bozuk.", "The folder table is damaged."],
+  ["Klasör verileri bozuk.", "Folder data is damaged."],
+  [
+    "İstek alanları bozuk; mevcut dosya korunuyor.",
+    "Request fields are damaged; the existing file is kept.",
+  ],
+  ["Atama kuralları bozuk.", "The binding rules are damaged."],
+  ["Atama kuralı bozuk.", "A binding rule is damaged."],
+  ["Multipart alanları bozuk.", "The multipart fields are damaged."],
+  ["Multipart alanı bozuk.", "A multipart field is damaged."],
+  ["Akış listesi bozuk.", "The flow list is damaged."],
+  ["Akış bilgileri bozuk.", "Flow details are damaged."],
+  ["Akış kapsamı bozuk.", "A flow's variable scope is damaged."],
+  ["Akış ortamı bozuk.", "A flow environment is damaged."],
+  ["Akış adımları bozuk.", "The flow steps are damaged."],
+  ["Akış adımı bozuk.", "A flow step is damaged."],
+  ["Akış testleri bozuk.", "The flow tests are damaged."],
+  ["Akış test hedefi bozuk.", "A flow test target is damaged."],
+  ["Akış test kuralı bozuk.", "A flow test rule is damaged."],
+  // credential store
+  ["Geçersiz gizli değer referansı.", "Invalid secret reference."],
+  ["Sistem güvenli deposuna erişilemedi.", "Could not reach the system credential store."],
+  [
+    "Gizli değer bu cihazda bulunamadı veya erişim reddedildi. Yeniden girip kaydedin.",
+    "The secret value was not found on this device or access was denied. Enter it again and save.",
+  ],
+  ["Gizli değer en fazla 16 KB olabilir.", "A secret value can be at most 16 KB."],
+  [
+    "Gizli değer sistem deposuna kaydedilemedi. İzinleri kontrol edin.",
+    "Could not save the secret value in the system credential store. Check the permissions.",
+  ],
+  [
+    "Bu sistemde kurulu bir anahtarlık yok. Gizli değerleri saklamak için bir anahtarlık oluşturun.",
+    "No keyring is set up on this system. Create one to store secret values.",
+  ],
+  ["Güvenli depo işlemi tamamlanamadı.", "The credential store operation could not be completed."],
+  // history and flow reports
+  ["Geçmiş açılamadı: {0}", "Could not open history: {0}"],
+  ["Geçmiş kaydı bulunamadı.", "History entry not found."],
+  ["Akış raporu kaydedilemedi.", "Could not save the flow report."],
+  ["Akış geçmişi açılamadı.", "Could not open the flow history."],
+  ["Geçersiz akış özeti.", "The flow summary is invalid."],
+  ["Geçersiz özet alanı.", "A summary field is invalid."],
+  ["Geçersiz rapor durumu.", "The report status is invalid."],
+  ["Geçersiz adım özeti.", "The step summary is invalid."],
+  ["Akış özeti gövde içeremez.", "A flow summary cannot contain bodies."],
+  ["Geçersiz adım alanı.", "A step field is invalid."],
+  ["Geçersiz test özeti.", "The test summary is invalid."],
+  // import download
+  ["İndirme başlatılamadı.", "Could not start the download."],
+  ["İndirme zaman aşımına uğradı.", "The download timed out."],
+  [
+    "Adres açılamadı. Bağlantıyı ve HTTPS sertifikasını kontrol edin.",
+    "Could not open the address. Check the connection and the HTTPS certificate.",
+  ],
+  ["Dosya 20 MB içe aktarma sınırını aşıyor.", "The file exceeds the 20 MB import limit."],
+  ["İndirme tamamlanamadı; tekrar deneyin.", "The download could not be completed; try again."],
+  [
+    "Dosya UTF-8 metin değil. JSON veya YAML dosyasının doğrudan adresini kullanın.",
+    "The file is not UTF-8 text. Use the direct address of a JSON or YAML file.",
+  ],
+  ["Adres boş bir dosya döndürdü.", "The address returned an empty file."],
+  [
+    "Adres bir web sayfası döndürdü. Dokümantasyon veya paylaşım sayfası yerine dosyanın ham (raw) JSON/YAML adresini kullanın.",
+    "The address returned a web page. Use the file's raw JSON/YAML address instead of a documentation or share page.",
+  ],
+  [
+    "Sunucu HTTP {0} döndürdü. Doğrudan erişilebilen bir dosya adresi kullanın; oturum açma gerektiren paylaşım bağlantıları desteklenmiyor.",
+    "The server returned HTTP {0}. Use a directly accessible file address; share links that require signing in are not supported.",
+  ],
 ];
 
 export const englishTable: ReadonlyMap<string, string> = new Map(

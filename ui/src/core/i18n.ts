@@ -20,7 +20,8 @@ export const englishToKey: ReadonlyMap<string, string> = (() => {
 })();
 
 // {0}, {12}, {name}, {_x1}: digits alone, or an ASCII identifier. Anything else in braces is text.
-const placeholder = /\{([0-9]+|[A-Za-z_][A-Za-z0-9_]*)\}/g;
+// Use it with replace, split or matchAll only: `test` and `exec` would keep its position.
+export const placeholder = /\{([0-9]+|[A-Za-z_][A-Za-z0-9_]*)\}/g;
 
 function browserLanguages(): readonly string[] {
   return typeof navigator !== "undefined" && Array.isArray(navigator.languages)
@@ -93,7 +94,7 @@ function chooseForms(text: string, params: TranslateParams): string {
 // Placeholders are filled in one pass, so a value that itself looks like "{1}" is never filled
 // again, and only from the parameters' own members: "{constructor}" or "{toString}" stay as
 // written unless the caller passed such a member.
-function fill(text: string, params: TranslateParams): string {
+export function fill(text: string, params: TranslateParams): string {
   return text.replace(placeholder, (whole, name: string) =>
     Object.hasOwn(params, name) ? String((params as Record<string, unknown>)[name]) : whole,
   );

@@ -49,7 +49,7 @@ export function HistoryDetail({
         </div>
       )}
       <pre className="history-input">{JSON.stringify(entry.rawInput, null, 2)}</pre>
-      {entry.error !== null && <RequestErrorCard error={translate(entry.error)} />}
+      {entry.error !== null && <RequestErrorCard error={entry.error} />}
       {response !== null && (
         <>
           <h3>{`${translate("Yanıt · ")}${response.status} · ${response.elapsedMs} ms`}</h3>

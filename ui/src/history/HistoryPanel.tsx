@@ -2,6 +2,7 @@ import { ArrowLeft, Clock, RefreshCw, Trash2 } from "lucide-react";
 import { useState, type ReactNode } from "react";
 import { clearHistory, readHistory } from "../core/commands";
 import { translate } from "../core/i18n";
+import { translateMessage } from "../core/messageText";
 import type { SavedRequest } from "../core/workspace";
 import { failureMessage } from "../core/workspaceStore";
 import { useLanguage } from "../hooks/useLanguage";
@@ -123,7 +124,7 @@ export function HistoryPanel({ collectionId, onBack, onOpenAsRequest }: HistoryP
           "Son 500 gönderim bu cihazda saklanır. Gizli değerler gizlenir; yanıtlar kayıt başına 128 KB ile sınırlıdır. Kayıttan yeni istek açarken gizli alanları yeniden doldurun.",
         )}
       </p>
-      {error !== "" && <div className="error-banner">{translate(error)}</div>}
+      {error !== "" && <div className="error-banner">{translateMessage(error)}</div>}
       <div className="history-layout">
         <HistoryList
           entries={pages.entries}

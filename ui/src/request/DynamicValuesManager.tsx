@@ -3,6 +3,7 @@ import { Eye, EyeOff, Plus, Trash2 } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
 import { dynamicMethods, type DynamicMethod, type DynamicValue } from "../core/dynamicValueRecord";
 import { translate } from "../core/i18n";
+import { translateMessage } from "../core/messageText";
 import { useDraft } from "../hooks/useDraft";
 import {
   dynamicMethodLabel,
@@ -215,7 +216,7 @@ export function DynamicValuesManager(props: DynamicValuesManagerProps) {
         </div>
         {error !== "" && (
           <div className="error-banner" role="alert">
-            {error}
+            {translateMessage(error)}
           </div>
         )}
         <div className="dynamic-actions">

@@ -4,6 +4,7 @@
 // the runner's report and the toast) come in as arguments.
 import type { ResponseOutput } from "../core/commands";
 import { translate } from "../core/i18n";
+import { composeMessage } from "../core/messageText";
 import type { Workspace } from "../core/workspace";
 import { failureMessage } from "../core/workspaceStore";
 import type { ApplyBindings, BindingReport, ResponseBinding } from "./bindings";
@@ -59,7 +60,7 @@ export async function addBinding(
     try {
       await effects.redactHistory(collectionId, requestId, binding.pointer);
     } catch (error) {
-      effects.toast(translate("Geçmişte gizleme uygulanamadı: {0}", [failureMessage(error)]));
+      effects.toast(composeMessage("Geçmişte gizleme uygulanamadı: {0}", [failureMessage(error)]));
       return false;
     }
   }

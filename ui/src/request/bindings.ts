@@ -5,6 +5,7 @@
 // never throw.
 import type { ResponseOutput } from "../core/commands";
 import { translate } from "../core/i18n";
+import { translateMessage } from "../core/messageText";
 import { variableReferencePrefix, type SecretWriter } from "../core/secrets";
 import { isWellFormedText } from "../core/wellFormed";
 import { newId, type Collection, type KeyValueRow, type Workspace } from "../core/workspace";
@@ -191,7 +192,7 @@ async function rowWrite(
     try {
       await services.setSecret(secretRef, value);
     } catch (error) {
-      return bindingWarning(variable, failureMessage(error));
+      return bindingWarning(variable, translateMessage(failureMessage(error)));
     }
     return { key: variable, value: "", secretRef };
   }

@@ -2,6 +2,7 @@ import { FileDown, FileIcon } from "lucide-react";
 import { useState } from "react";
 import { saveBinaryFile } from "../core/commands";
 import { translate, uiLocale } from "../core/i18n";
+import { translateMessage } from "../core/messageText";
 import { failureMessage } from "../core/workspaceStore";
 import { useLanguage } from "../hooks/useLanguage";
 import "../styles/response.css";
@@ -59,7 +60,7 @@ export function BinaryResponseView({ response }: { response: ViewedResponse }) {
       </button>
       {error !== "" && (
         <p className="binary-error" role="alert">
-          {translate(error)}
+          {translateMessage(error)}
         </p>
       )}
       {note !== null && <p className="hint">{translate(note)}</p>}

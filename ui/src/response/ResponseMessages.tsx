@@ -1,4 +1,5 @@
 import { translate } from "../core/i18n";
+import { translateMessage } from "../core/messageText";
 import type { BindingReport } from "./responseRecord";
 
 // The lines between the heading and the body: the history warning and the bindings' outcome.
@@ -15,7 +16,7 @@ export function ResponseMessages({
     <>
       {historyWarning !== undefined && (
         <div className="warning-banner">
-          {translate("Yanıt alındı; geçmiş kaydedilemedi:")} {translate(historyWarning)}
+          {translate("Yanıt alındı; geçmiş kaydedilemedi:")} {translateMessage(historyWarning)}
         </div>
       )}
       {updates.length > 0 && (

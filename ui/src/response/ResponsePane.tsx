@@ -79,7 +79,7 @@ export function ResponsePane(props: ResponsePaneProps) {
   return (
     <div className="response-pane">
       <ResponseHeading response={response} busy={props.busy} onSave={save} />
-      <RequestErrorCard error={translate(props.error)} />
+      <RequestErrorCard error={props.error} />
       <ResponseMessages historyWarning={response?.historyWarning} report={props.bindingReport} />
       {response === null ? (
         <ResponseEmptyState />

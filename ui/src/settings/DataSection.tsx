@@ -3,6 +3,7 @@ import { useState } from "react";
 import { showWhole } from "../components/showWhole";
 import { saveTextFile, validateWorkspace } from "../core/commands";
 import { translate } from "../core/i18n";
+import { translateMessage } from "../core/messageText";
 import { failureMessage } from "../core/workspaceStore";
 import { WorkspaceBackupCard } from "../transfer/backup/WorkspaceBackupCard";
 import { SectionHeading } from "./SectionHeading";
@@ -79,7 +80,7 @@ function RecoveryCard(props: DataProps & { recovering: boolean; onRecovering(on:
       )}
       {error !== "" && (
         <div className="error-banner" role="alert">
-          {translate(error)}
+          {translateMessage(error)}
         </div>
       )}
     </SettingsCard>

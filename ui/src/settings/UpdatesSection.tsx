@@ -2,6 +2,7 @@ import { Check, Info, Loader2, NotebookText, RefreshCw } from "lucide-react";
 import { BrandMark } from "../components/brand";
 import { isApplying, updateStatusText, type UpdateState } from "../updates/updateStatus";
 import { translate, uiLocale } from "../core/i18n";
+import { translateMessage } from "../core/messageText";
 import { appVersion } from "../core/product";
 import { SectionHeading } from "./SectionHeading";
 import type { SettingsPageProps } from "./settingsProps";
@@ -51,7 +52,7 @@ function UpdateStatusBox({ update, automatic }: { update: UpdateState; automatic
       )}
       {update.error !== undefined && (
         <div className="error-banner" role="alert">
-          {update.error}
+          {translateMessage(update.error)}
         </div>
       )}
     </>

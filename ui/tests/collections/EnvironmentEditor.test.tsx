@@ -107,26 +107,30 @@ describe("moving a value to the credential store", () => {
     expect(byLabel("token değeri").value).toBe("v");
   });
 
-  it.each<[Language, string]>([
+  const noKeyring =
+    "Bu sistemde kurulu bir anahtarlık yok. Gizli değerleri saklamak için bir anahtarlık oluşturun.";
+  const unreachable = "Sistem güvenli deposuna erişilemedi.";
+
+  it.each<[string, Language, string, string]>([
+    ["has no keyring", "tr", noKeyring, noKeyring],
     [
-      "tr",
-      "Bu sistemde kurulu bir anahtarlık yok. Gizli değerleri saklamak için bir anahtarlık oluşturun.",
+      "has no keyring",
+      "en",
+      noKeyring,
+      "No keyring is set up on this system. Create one to store secret values.",
     ],
-    ["en", "No keyring is set up on this system. Create one to store secret values."],
-  ])(
-    "says in %s that the system has no keyring when the store has none",
-    async (language, shown) => {
-      setInterfaceLanguage(language);
-      const store = start({ variables: [row("a", "token", { value: "abc" })] });
-      const before = store.workspace;
-      vault.writeRefusal =
-        "Bu sistemde kurulu bir anahtarlık yok. Gizli değerleri saklamak için bir anahtarlık oluşturun.";
-      click(byTitle(translate("Değeri güvenli depoya taşı")));
-      await settle();
-      expect(errorText()).toBe(shown);
-      expect(store.workspace).toBe(before);
-    },
-  );
+    ["cannot be reached", "tr", unreachable, unreachable],
+    ["cannot be reached", "en", unreachable, "Could not reach the system credential store."],
+  ])("says so when the store %s, in %s, and moves nothing", async (_, language, refusal, shown) => {
+    setInterfaceLanguage(language);
+    const store = start({ variables: [row("a", "token", { value: "abc" })] });
+    const before = store.workspace;
+    vault.writeRefusal = refusal;
+    click(byTitle(translate("Değeri güvenli depoya taşı")));
+    await settle();
+    expect(errorText()).toBe(shown);
+    expect(store.workspace).toBe(before);
+  });
 
   it("disables the table's buttons while a write runs", async () => {
     start({ variables: [row("a", "a", { value: "1" }), row("b", "b", { value: "2" })] });

@@ -7,7 +7,8 @@ import { setInterfaceLanguage } from "../../src/core/i18n";
 import type { Auth, Collection, Workspace } from "../../src/core/workspace";
 import { fire, mount, pointer, type, useComponentTests } from "../support/dom";
 import { collection } from "../support/workspaceRecords";
-import { button, byLabel, choose, click, settle } from "./editorDom";
+import { button, byLabel, byTitle, choose, click, settle } from "./editorDom";
+import { vault } from "./fakeVault";
 
 vi.mock("../../src/core/commands", async (importOriginal) =>
   (await import("./fakeVault")).commandsMock(await importOriginal()),
@@ -71,12 +72,46 @@ describe("in English", () => {
     expect(shownTexts().filter((text) => turkishLetters.test(text))).toEqual([]);
   });
 
-  it("shows a failure in English", async () => {
+  const noKeyring =
+    "Bu sistemde kurulu bir anahtarlık yok. Gizli değerleri saklamak için bir anahtarlık oluşturun.";
+
+  it.each<[string, string, () => void, string]>([
+    [
+      "its own",
+      "",
+      () => {
+        mount(<EnvironmentEditor workspace={workspace} collection={shop} onChange={() => {}} />);
+        choose(byLabel<HTMLSelectElement>("Variable scope"), "collection");
+        click(byLabel("Update secret"));
+      },
+      "Enter the secret value.",
+    ],
+    [
+      "the credential store's, moving a variable",
+      "Sistem güvenli deposuna erişilemedi.",
+      () => {
+        mount(<EnvironmentEditor workspace={workspace} collection={shop} onChange={() => {}} />);
+        choose(byLabel<HTMLSelectElement>("Variable scope"), "collection");
+        click(byTitle("Move value to secure storage"));
+      },
+      "Could not reach the system credential store.",
+    ],
+    [
+      "the credential store's, saving an authentication",
+      noKeyring,
+      () => {
+        mount(<AuthEditor auth={{ type: "bearer" }} onChange={() => {}} />);
+        type(byLabel("Bearer token"), "t");
+        click(button("Save auth settings"));
+      },
+      "No keyring is set up on this system. Create one to store secret values.",
+    ],
+  ])("shows a failure of %s in English", async (_, refusal, show, shown) => {
     setInterfaceLanguage("en");
-    mount(<EnvironmentEditor workspace={workspace} collection={shop} onChange={() => {}} />);
-    choose(byLabel<HTMLSelectElement>("Variable scope"), "collection");
-    click(byLabel("Update secret"));
+    vault.reset();
+    vault.writeRefusal = refusal;
+    show();
     await settle();
-    expect(document.querySelector(".error-banner")!.textContent).toBe("Enter the secret value.");
+    expect(document.querySelector(".error-banner")!.textContent).toBe(shown);
   });
 });

@@ -69,7 +69,7 @@ describe("CommandPalette", () => {
     expect(first.tabIndex).toBe(-1);
     expect(first.querySelector("strong")?.textContent).toBe("users");
     expect(first.querySelector(".method-get")?.textContent).toBe("GET");
-    expect(dialog.textContent).toContain("↑↓ seç · Enter aç · ⌘/Ctrl+K ara");
+    expect(dialog.textContent).toContain("↑↓ seç · Enter aç · Ctrl+K ara");
   });
 
   it("keeps every key from the window's shortcut listener", () => {

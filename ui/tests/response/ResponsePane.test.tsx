@@ -222,6 +222,43 @@ describe("ResponsePane", () => {
     expect(document.querySelector(".response-toolbar")).toBeNull();
   });
 
+  it.each<[string, string, string, string]>([
+    [
+      "a refused connection",
+      "[CONNECTION] Sunucuya bağlanılamadı. Adres, port ve servisin çalıştığını kontrol edin.",
+      "Could not connect",
+      "[CONNECTION] Could not connect to the server. Check the address, the port and that the service is running.",
+    ],
+    [
+      "the send's own time limit",
+      "İstek zaman aşımına uğradı.",
+      "Server did not respond in time",
+      "The request timed out.",
+    ],
+    [
+      "a failed send whose history was not recorded either",
+      "Dosya okunamadı. Geçmiş kaydedilemedi: Geçmiş açılamadı: disk I/O error",
+      "Request could not be completed",
+      "Could not read the file. Could not save history: Could not open history: disk I/O error",
+    ],
+  ])("shows %s on the error card in English, details and all", (_, error, title, detail) => {
+    setInterfaceLanguage("en");
+    renderPane({ response: null, error });
+    const card = document.querySelector(".request-error-card")!;
+    expect(card.querySelector("strong")!.textContent).toBe(title);
+    expect(card.querySelector("pre")!.textContent).toBe(detail);
+  });
+
+  it("shows the history warning in English", () => {
+    setInterfaceLanguage("en");
+    renderPane({
+      response: jsonResponse("{}", { historyWarning: "Geçmiş açılamadı: database is locked" }),
+    });
+    expect(text()).toContain(
+      "Response received; could not save history: Could not open history: database is locked",
+    );
+  });
+
   it("speaks English when the interface does", () => {
     setInterfaceLanguage("en");
     renderPane({ response: null, error: "İstek iptal edildi." });

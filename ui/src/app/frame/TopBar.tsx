@@ -56,7 +56,7 @@ export function TopBar(props: TopBarProps) {
           type="button"
           className="icon subtle"
           aria-label={translate("Komut araması")}
-          title={translate("İstek, akış veya ortam ara (⌘/Ctrl+K)")}
+          title={translate("İstek, akış veya ortam ara (Ctrl+K)")}
           onClick={props.onPalette}
         >
           <Search size={16} aria-hidden="true" />

@@ -149,7 +149,7 @@ export function CommandPalette({ workspace, onChoose, onClose }: CommandPaletteP
             {translate("Eşleşen sonuç yok.")}
           </p>
         )}
-        <footer className="command-footer">{translate("↑↓ seç · Enter aç · ⌘/Ctrl+K ara")}</footer>
+        <footer className="command-footer">{translate("↑↓ seç · Enter aç · Ctrl+K ara")}</footer>
       </div>
     </div>
   );

@@ -21,8 +21,7 @@ export interface TextMenuContext {
 }
 
 export const failedAtOnce = "Bu alanda işlem uygulanamadı. Klavye kısayolunu kullanabilirsin.";
-export const clipboardRefused =
-  "Panoya erişilemedi. ⌘/Ctrl+C, X veya V kısayolunu kullanabilirsin.";
+export const clipboardRefused = "Panoya erişilemedi. Ctrl+C, X veya V kısayolunu kullanabilirsin.";
 
 const nonTextInputs = new Set([
   "checkbox",

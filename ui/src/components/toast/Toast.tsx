@@ -1,12 +1,12 @@
 import { Check } from "lucide-react";
-import { translate } from "../../core/i18n";
+import { translateMessage } from "../../core/messageText";
 
 export function Toast({ text }: { text: string }) {
   if (text === "") return null;
   return (
     <div className="toast" role="status">
       <Check size={15} aria-hidden="true" />
-      <span>{translate(text)}</span>
+      <span>{translateMessage(text)}</span>
     </div>
   );
 }

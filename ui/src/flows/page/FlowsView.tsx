@@ -4,6 +4,7 @@ import { useEffect, useRef } from "react";
 import { useContextMenu } from "../../components/menus/useContextMenu";
 import type { Flow, FlowStep } from "../../core/flowRecords";
 import { translate } from "../../core/i18n";
+import { translateMessage } from "../../core/messageText";
 import { useLanguage } from "../../hooks/useLanguage";
 import "../../styles/flows.css";
 import { FlowBoard } from "./FlowBoard";
@@ -34,13 +35,13 @@ function MessageLine({ page }: { page: FlowsPageState }) {
   if (page.error)
     return (
       <p className="flow-message error" role="alert">
-        {page.error}
+        {translateMessage(page.error)}
       </p>
     );
   const reason = page.run?.state.reason;
   return reason ? (
     <p className="flow-message" role="status">
-      {reason}
+      {translateMessage(reason)}
     </p>
   ) : null;
 }

@@ -3,6 +3,7 @@
 import { Check, Eye, EyeOff, X } from "lucide-react";
 import { useMemo } from "react";
 import { translate } from "../../core/i18n";
+import { translateMessage } from "../../core/messageText";
 import { useLanguage } from "../../hooks/useLanguage";
 import { CodeViewer } from "../../response/CodeViewer";
 import "../../styles/flowResults.css";
@@ -56,7 +57,7 @@ export function StepResultTab({ result, shown, reveal, onRevealChange }: StepRes
       <div className={`flow-result-status ${result.status}`}>{stepStatusLine(result)}</div>
       {errors.map((text, index) => (
         <p key={index} className="flow-result-error">
-          {text}
+          {translateMessage(text)}
         </p>
       ))}
       <TestList result={result} />

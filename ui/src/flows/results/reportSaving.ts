@@ -3,7 +3,7 @@
 // saves before this returns, so closing the application waits for it.
 import type { FlowReport } from "../../core/commands";
 import type { Flow } from "../../core/flowRecords";
-import { translate } from "../../core/i18n";
+import { composeMessage } from "../../core/messageText";
 import { buildFlowReport, type ReportRunState } from "../reportBuilder";
 import { validateFlowReport } from "../reportCheck";
 import { trackReportSave } from "../reportSaves";
@@ -26,8 +26,9 @@ export interface FinishedRun {
 export const failureText = (error: unknown) =>
   error instanceof Error ? error.message : String(error);
 
+// Kept in its source form: the page shows it in the language of the moment.
 const saveFailure = (error: unknown) =>
-  new Error(translate("Akış özeti kaydedilemedi: {0}", [failureText(error)]));
+  new Error(composeMessage("Akış özeti kaydedilemedi: {0}", [failureText(error)]));
 
 export function reportOf(run: FinishedRun): FlowReport {
   const report = JSON.parse(buildFlowReport(run.flow, run.state, run.runId)) as FlowReport;

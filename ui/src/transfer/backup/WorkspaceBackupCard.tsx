@@ -3,6 +3,7 @@ import { useRef, useState, type ChangeEvent } from "react";
 import { showWhole } from "../../components/showWhole";
 import { withBusy } from "../../core/busy";
 import { translate } from "../../core/i18n";
+import { translateMessage } from "../../core/messageText";
 import type { Workspace } from "../../core/workspace";
 import { failureMessage } from "../../core/workspaceStore";
 import { useDraft } from "../../hooks/useDraft";
@@ -131,7 +132,7 @@ export function WorkspaceBackupCard(props: WorkspaceBackupCardProps) {
       )}
       {error !== "" && (
         <div className="error-banner" role="alert">
-          {error}
+          {translateMessage(error)}
         </div>
       )}
       {pending !== null && (

@@ -4,6 +4,7 @@ import { FileUp, Link } from "lucide-react";
 import type { ReactNode } from "react";
 import "../../styles/import.css";
 import { translate } from "../../core/i18n";
+import { translateMessage } from "../../core/messageText";
 import { importButtonText, previewCount } from "./importCounts";
 import { hasContent, type ImportDialogModel, type ImportDialogState } from "./importDialogModel";
 import { Downloading, ImportFilePanel, ImportUrlPanel, Inspecting } from "./ImportPanels";
@@ -57,12 +58,12 @@ function Preview({ preview }: { preview: NonNullable<ImportDialogState["preview"
     <div className="import-preview" aria-live="polite">
       <strong>{preview.collection.name}</strong>
       <span className="hint">
-        {previewCount(preview.collection.requests.length)} {preview.format}
+        {previewCount(preview.collection.requests.length)} {translate(preview.format)}
       </span>
       {preview.warnings.length > 0 && (
         <ul>
           {preview.warnings.map((warning) => (
-            <li key={warning}>{warning}</li>
+            <li key={warning}>{translateMessage(warning)}</li>
           ))}
         </ul>
       )}
@@ -93,7 +94,7 @@ export function ImportBody({ model }: { model: ImportDialogModel }) {
       </p>
       {state.error && (
         <p className="error-banner" role="alert">
-          {state.error}
+          {translateMessage(state.error)}
         </p>
       )}
       {state.preview && <Preview preview={state.preview} />}

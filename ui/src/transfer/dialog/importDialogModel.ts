@@ -3,6 +3,7 @@
 // latest download, file read or inspection counts: each one raises a counter, and so do closing
 // and editing the text.
 import { translate } from "../../core/i18n";
+import { composeMessage } from "../../core/messageText";
 import type { Collection, Workspace } from "../../core/workspace";
 import type { ImportResult } from "../importCollection";
 import type { BackgroundImporter, ImportInput } from "../importJobs";
@@ -212,7 +213,7 @@ export class ImportDialogModel {
       this.effects.imported(collection.requests.length);
       this.change({ preview: null, text: "", fileName: "", longFile: null });
     } catch (error) {
-      this.change({ error: translate("Koleksiyon eklenmedi: {0}", [messageOf(error)]) });
+      this.change({ error: composeMessage("Koleksiyon eklenmedi: {0}", [messageOf(error)]) });
     } finally {
       this.change({ busy: false });
     }
