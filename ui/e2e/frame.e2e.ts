@@ -179,10 +179,10 @@ describe("Browser preview", () => {
 
   it("shows the incompatible-file message for tampered storage", async () => {
     const { page } = await open();
-    // The first-run document is saved once after the load; tampering before that save would be
-    // overwritten by it.
     await page.waitForFunction(() => localStorage.getItem("zintu-preview") !== null);
-    await page.evaluate(() =>
+    // Tampered as the reloaded page starts, before its scripts: a save of the first page still
+    // under way (the first-run document, or one after it) can then no longer overwrite it.
+    await page.addInitScript(() =>
       localStorage.setItem(
         "zintu-preview",
         JSON.stringify({ version: 1, activeId: "", collections: ["not a collection"] }),
