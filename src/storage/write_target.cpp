@@ -39,7 +39,9 @@ tolvane::Result<WriteTarget> write_target(const std::filesystem::path& path,
     file = file.parent_path() / next;
   }
   if (names_directory(file) || !file.has_filename()) return tolvane::fail(error_text(EISDIR));
-  return WriteTarget{file, file.parent_path() / (file.filename().string() + ".tmp")};
+  // The folder is the user's, not ours: a name of our own, hidden, that no other program's file
+  // is likely to have, since whatever stands at the temporary file's place is removed first.
+  return WriteTarget{file, file.parent_path() / ("." + file.filename().string() + ".tolvane.tmp")};
 }
 
 }  // namespace storage

@@ -16,8 +16,8 @@ struct WriteTarget {
 
 // For `path` that is no symbolic link (or does not exist): `path` with `temp`. For a link: the
 // file at the end of its chain of links, each relative target read from the folder of the link
-// that holds it, with the temporary file beside it named after it ("<name>.tmp"); the end may
-// not exist yet (the write creates it). The temporary file itself is never followed (see
+// that holds it, with the temporary file beside it named after it (".<name>.tolvane.tmp"); the end
+// may not exist yet (the write creates it). The temporary file itself is never followed (see
 // write_synced). Fails with the system's text when the chain is too long or a loop (ELOOP), a link
 // cannot be read, or the chain ends at a directory (EISDIR), before anything is written.
 tolvane::Result<WriteTarget> write_target(const std::filesystem::path& path,

@@ -403,7 +403,7 @@ TEST_F(WorkspaceFiles, LinkedMainFileAndBackupAreWrittenThroughTheirLinks) {
       // A link where the temporary file goes is replaced, never written through.
       const fs::path bait = temp_.path() / "bait";
       write_bytes(bait, "not to be touched");
-      fs::create_symlink(bait, synced / "api.json.tmp");
+      fs::create_symlink(bait, synced / ".api.json.tolvane.tmp");
 
       save(a_);
       save(b_);
@@ -415,8 +415,8 @@ TEST_F(WorkspaceFiles, LinkedMainFileAndBackupAreWrittenThroughTheirLinks) {
       EXPECT_EQ(mode_of(backup), 0600u);
       EXPECT_EQ(mode_of(synced), 0755u) << "the user's folder keeps its mode";
       EXPECT_EQ(read_bytes(bait), "not to be touched");
-      EXPECT_FALSE(fs::exists(fs::symlink_status(synced / "api.json.tmp")));
-      EXPECT_FALSE(fs::exists(fs::symlink_status(synced / "api.backup.json.tmp")));
+      EXPECT_FALSE(fs::exists(fs::symlink_status(synced / ".api.json.tolvane.tmp")));
+      EXPECT_FALSE(fs::exists(fs::symlink_status(synced / ".api.backup.json.tolvane.tmp")));
       EXPECT_FALSE(fs::exists(fs::symlink_status(file("workspace.tmp"))));
       auto loaded = storage::load_workspace(dir());
       ASSERT_TRUE(loaded.ok()) << loaded.error();
@@ -429,7 +429,7 @@ TEST_F(WorkspaceFiles, LinkedMainFileAndBackupAreWrittenThroughTheirLinks) {
       EXPECT_EQ(read_bytes(main), json::write_pretty(a_));
       EXPECT_EQ(fs::read_symlink(file("workspace.json")), main_link);
       EXPECT_EQ(read_bytes(file("workspace.damaged.json")), "{ damaged");
-      EXPECT_FALSE(fs::exists(fs::symlink_status(synced / "api.json.tmp")));
+      EXPECT_FALSE(fs::exists(fs::symlink_status(synced / ".api.json.tolvane.tmp")));
     }
   }
 }
