@@ -52,7 +52,7 @@ const std::array<CommandSpec, 23> kTable{{
     {"quit_app", {}, Runs::MainThread},
     {"restart_app", {}, Runs::MainThread},
     // Started on the main thread, where the toolkit reads the clipboard; answered when its owner
-    // has answered.
+    // has answered, or after at most 3 s.
     {"read_clipboard_text", {}, Runs::MainThread},
 }};
 

@@ -166,8 +166,8 @@ class App {
 
   // Asks the toolkit for the clipboard's text (the CLIPBOARD selection, in whichever text format
   // its owner offers) and calls `done` on the main thread once the owner has answered: nothing
-  // when it holds no text. Called on the main thread. `done` is called while the loop runs even
-  // when the owner never answers: the toolkit gives up on each format it asks for after 30 s.
+  // when it holds no text, or when the owner has not answered within 3 s (the toolkit itself would
+  // wait 30 s for each format it asks for). Called on the main thread.
   void read_clipboard_text(std::function<void(std::optional<std::string>)> done);
 
   struct Impl;
