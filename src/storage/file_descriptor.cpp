@@ -97,6 +97,12 @@ tolvane::Result<void> FileDescriptor::sync() const {
   return {};
 }
 
+tolvane::Result<void> FileDescriptor::set_blocking() const {
+  const int flags = ::fcntl(fd_, F_GETFL);
+  if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) return last_error();
+  return {};
+}
+
 tolvane::Result<void> FileDescriptor::close() {
   const int fd = std::exchange(fd_, -1);
   // After close(2) fails the descriptor is released all the same; only the report remains.

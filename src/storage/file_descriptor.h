@@ -45,6 +45,8 @@ class FileDescriptor {
   tolvane::Result<void> sync_data() const;
   // fsync(2): for a directory, its entries on stable storage.
   tolvane::Result<void> sync() const;
+  // Clears O_NONBLOCK, for reads that wait for their data again.
+  tolvane::Result<void> set_blocking() const;
   // Closes now and reports a failure, which a destructor could not.
   tolvane::Result<void> close();
 

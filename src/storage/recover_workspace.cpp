@@ -1,13 +1,14 @@
 // The recovery: the backup, once it reads, parses and validates, replaces the main file byte for
 // byte (through recovery.tmp and a rename), after the main file has been copied aside. A main
-// file kept as a symbolic link is written through it (write_target.h).
+// file kept as a symbolic link is written through it; one that leads to no regular file, or to
+// the backup's own file, is refused before anything is written (workspace_targets.h).
 #include "storage/commands.h"
 #include "storage/file_access.h"
 #include "storage/validate.h"
 #include "storage/whole_document.h"
 #include "storage/workspace_files.h"
+#include "storage/workspace_targets.h"
 #include "storage/write_atomic.h"
-#include "storage/write_target.h"
 
 namespace storage {
 namespace {
@@ -21,11 +22,13 @@ tolvane::Result<void> keep_damaged_copy(const WorkspaceFiles& files) {
 }
 
 tolvane::Result<void> put_in_place(const WorkspaceFiles& files, const std::string& bytes) {
-  auto main = write_target(files.main, files.recovery_temp);
-  if (!main.ok()) return tolvane::fail(main.error());
+  // A backup that is the main file itself holds nothing to recover.
+  auto targets = workspace_targets(files, files.recovery_temp);
+  if (!targets.ok()) return tolvane::fail(targets.error());
+  const WriteTarget& main = targets->main;
   if (auto copied = keep_damaged_copy(files); !copied.ok()) return copied;
-  if (auto written = write_synced(main->temp, bytes); !written.ok()) return written;
-  return rename_over(main->temp, main->file);
+  if (auto written = write_synced(main.temp, bytes); !written.ok()) return written;
+  return rename_over(main.temp, main.file);
 }
 
 }  // namespace

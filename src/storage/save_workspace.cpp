@@ -2,7 +2,9 @@
 // file, when valid, becomes the scrubbed backup (itself replaced atomically); then the new
 // document is renamed over the main file and the directory is synced. Killed at any moment, the
 // directory holds a complete main file and, when there is one, a complete valid backup. A main
-// file or backup kept as a symbolic link is written through it (write_target.h).
+// file or backup kept as a symbolic link is written through it; where either would land on no
+// regular file, or both on one file, the save is refused before anything is written
+// (workspace_targets.h).
 #include <sys/stat.h>
 
 #include <optional>
@@ -16,8 +18,8 @@
 #include "storage/validate.h"
 #include "storage/whole_document.h"
 #include "storage/workspace_files.h"
+#include "storage/workspace_targets.h"
 #include "storage/write_atomic.h"
-#include "storage/write_target.h"
 
 namespace storage {
 namespace {
@@ -42,13 +44,12 @@ std::optional<json::Value> valid_previous(const WorkspaceFiles& files) {
   return std::move(*document);
 }
 
-tolvane::Result<void> refresh_backup(const WorkspaceFiles& files, const json::Value& next) {
+tolvane::Result<void> refresh_backup(const WorkspaceFiles& files, const WriteTarget& backup,
+                                     const json::Value& next) {
   std::optional<json::Value> previous = valid_previous(files);
   if (!previous) return {};  // the existing backup, if any, stays as it is
   protect_backup(*previous, next);
-  auto backup = write_target(files.backup, files.backup_temp);
-  if (!backup.ok()) return tolvane::fail(backup.error());
-  return write_atomic(backup->temp, backup->file, json::write_pretty(*previous));
+  return write_atomic(backup.temp, backup.file, json::write_pretty(*previous));
 }
 
 // A recovery stopped before its rename leaves recovery.tmp behind, which only a later recovery
@@ -64,22 +65,23 @@ tolvane::Result<json::Value> save_workspace(const std::filesystem::path& data_di
                                             const json::Value& workspace) {
   if (auto valid = validate(workspace); !valid.ok()) return tolvane::fail(valid.error());
   const WorkspaceFiles files(data_directory);
+  auto targets = workspace_targets(files, files.temp);
+  if (!targets.ok()) return tolvane::fail(targets.error());
+  const WriteTarget& main = targets->main;
   if (auto directory = prepare_directory(files.directory); !directory.ok()) {
     return tolvane::fail(directory.error());
   }
-  auto main = write_target(files.main, files.temp);
-  if (!main.ok()) return tolvane::fail(main.error());
-  if (auto staged = write_synced(main->temp, json::write_pretty(workspace)); !staged.ok()) {
+  if (auto staged = write_synced(main.temp, json::write_pretty(workspace)); !staged.ok()) {
     return tolvane::fail(staged.error());
   }
-  if (auto backup = refresh_backup(files, workspace); !backup.ok()) {
+  if (auto backup = refresh_backup(files, targets->backup, workspace); !backup.ok()) {
     return tolvane::fail(backup.error());
   }
-  if (auto renamed = rename_over(main->temp, main->file); !renamed.ok()) {
+  if (auto renamed = rename_over(main.temp, main.file); !renamed.ok()) {
     return tolvane::fail(renamed.error());
   }
   remove_stale_recovery(files);
-  if (auto synced = sync_directory(main->file.parent_path()); !synced.ok()) {
+  if (auto synced = sync_directory(main.file.parent_path()); !synced.ok()) {
     return tolvane::fail(synced.error());
   }
   return json::Value(nullptr);

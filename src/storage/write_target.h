@@ -18,8 +18,10 @@ struct WriteTarget {
 // file at the end of its chain of links, each relative target read from the folder of the link
 // that holds it, with the temporary file beside it named after it (".<name>.tolvane.tmp"); the end
 // may not exist yet (the write creates it). The temporary file itself is never followed (see
-// write_synced). Fails with the system's text when the chain is too long or a loop (ELOOP), a link
-// cannot be read, or the chain ends at a directory (EISDIR), before anything is written.
+// write_synced). Fails before anything is written: with the system's text when the chain is too
+// long or a loop (ELOOP) or a link cannot be read, and as regular_or_missing (file_access.h) when
+// the file there is no regular file (a directory, a FIFO, a device), which the rename would
+// replace rather than write to.
 tolvane::Result<WriteTarget> write_target(const std::filesystem::path& path,
                                           const std::filesystem::path& temp);
 

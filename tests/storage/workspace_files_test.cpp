@@ -437,30 +437,38 @@ TEST_F(WorkspaceFiles, LinkedMainFileAndBackupAreWrittenThroughTheirLinks) {
 TEST_F(WorkspaceFiles, LinkThatLeadsNowhereWritableFailsTheSaveAndTouchesNothing) {
   const fs::path folder = temp_.path() / "folder";
   const std::pair<const char*, int> cases[] = {{"loop", ELOOP}, {"directory", EISDIR}};
-  for (const auto& [kind, error] : cases) {
-    SCOPED_TRACE(kind);
-    fs::remove_all(dir());
-    fs::remove_all(folder);
-    fs::create_directories(dir());
-    fs::create_directories(folder);
-    if (std::string(kind) == "loop") {
-      fs::create_symlink("other.json", file("workspace.json"));
-      fs::create_symlink("workspace.json", file("other.json"));
-    } else {
-      fs::create_symlink(folder, file("workspace.json"));
+  for (const std::string entry : {"workspace.json", "workspace.backup.json"}) {
+    for (const auto& [kind, error] : cases) {
+      SCOPED_TRACE(entry + ", " + kind);
+      const bool on_main = entry == "workspace.json";
+      fs::remove_all(dir());
+      fs::remove_all(folder);
+      fs::create_directories(dir());
+      fs::create_directories(folder);
+      if (std::string(kind) == "loop") {
+        fs::create_symlink("other.json", dir() / entry);
+        fs::create_symlink(entry, file("other.json"));
+      } else {
+        fs::create_symlink(folder, dir() / entry);
+      }
+      // A valid main file beside a broken backup link: the backup would be written.
+      const std::string other = on_main ? "workspace.backup.json" : "workspace.json";
+      write_bytes(dir() / other, json::write_pretty(a_));
+      const std::string failure = std::system_category().message(error);
+      for (const bool recovery : {false, true}) {
+        auto result =
+            recovery ? storage::recover_workspace(dir()) : storage::save_workspace(dir(), b_);
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error(),
+                  recovery && !on_main ? "Kurtarılabilir yedek bulunamadı." : failure);
+      }
+      EXPECT_TRUE(fs::is_symlink(dir() / entry));
+      EXPECT_EQ(read_bytes(dir() / other), json::write_pretty(a_));
+      EXPECT_TRUE(fs::is_empty(folder));
+      EXPECT_FALSE(fs::exists(fs::symlink_status(file("workspace.tmp"))));
+      EXPECT_FALSE(fs::exists(fs::symlink_status(file("recovery.tmp"))));
+      EXPECT_FALSE(fs::exists(fs::symlink_status(file("workspace.damaged.json"))));
     }
-    for (const bool recovery : {false, true}) {
-      if (recovery) write_bytes(file("workspace.backup.json"), json::write_pretty(a_));
-      auto result =
-          recovery ? storage::recover_workspace(dir()) : storage::save_workspace(dir(), a_);
-      ASSERT_FALSE(result.ok());
-      EXPECT_EQ(result.error(), std::system_category().message(error));
-    }
-    EXPECT_TRUE(fs::is_symlink(file("workspace.json")));
-    EXPECT_TRUE(fs::is_empty(folder));
-    EXPECT_FALSE(fs::exists(fs::symlink_status(file("workspace.tmp"))));
-    EXPECT_FALSE(fs::exists(fs::symlink_status(file("recovery.tmp"))));
-    EXPECT_FALSE(fs::exists(fs::symlink_status(file("workspace.damaged.json"))));
   }
 }
 

@@ -108,6 +108,11 @@ describe("translateMessage", () => {
       "[CONNECTION] Could not connect to the server. Check the address, the port and that the service is running. Could not save history: Could not open history: disk I/O error",
     ],
     [
+      "a message with a path as its detail, inside another",
+      "Proje okunamadı: /dev/null normal bir dosya değil (aygıt, FIFO ya da soket); proje dosyaları normal dosya olmalı.",
+      "Could not read the project: /dev/null is not a regular file (a device, FIFO or socket); project files must be regular files.",
+    ],
+    [
       "an import refused by the credential store",
       composeMessage("Koleksiyon eklenmedi: {0}", ["Sistem güvenli deposuna erişilemedi."]),
       "Collection not added: Could not reach the system credential store.",

@@ -1687,6 +1687,14 @@ const entries: readonly Entry[] = [
   ["Kurtarılabilir yedek bulunamadı.", "No recoverable backup was found."],
   ["Yedek dosyası da bozuk.", "The backup file is damaged too."],
   [
+    "{0} normal bir dosya değil (aygıt, FIFO ya da soket); proje dosyaları normal dosya olmalı.",
+    "{0} is not a regular file (a device, FIFO or socket); project files must be regular files.",
+  ],
+  [
+    "Proje dosyası ile yedeği aynı dosyayı gösteriyor: {0}. Yedek ayrı bir dosya olmalı; bağlantıları düzeltin.",
+    "The project file and its backup point to the same file: {0}. The backup must be a separate file; fix the links.",
+  ],
+  [
     "Bir nesnede aynı üye adı birden çok kez geçiyor.",
     "An object has the same member name more than once.",
   ],
