@@ -1,11 +1,13 @@
 #include "vault/item_steps.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "vault/vault.h"
+#include "vault/write_order.h"
 
 namespace vault::detail {
 namespace {
@@ -17,6 +19,7 @@ const SecretSchema* schema() {
     schema.flags = SECRET_SCHEMA_NONE;
     schema.attributes[0] = {"service", SECRET_SCHEMA_ATTRIBUTE_STRING};
     schema.attributes[1] = {"account", SECRET_SCHEMA_ATTRIBUTE_STRING};
+    schema.attributes[2] = {kStampAttribute, SECRET_SCHEMA_ATTRIBUTE_STRING};
     return schema;
   }();
   return &kSchema;
@@ -31,13 +34,29 @@ struct TableUnref {
 struct ValueUnref {
   void operator()(SecretValue* value) const { secret_value_unref(value); }
 };
+struct VariantUnref {
+  void operator()(GVariant* variant) const { g_variant_unref(variant); }
+};
 template <class T>
 using Object = std::unique_ptr<T, ObjectUnref>;
 using Attributes = std::unique_ptr<GHashTable, TableUnref>;
 using Value = std::unique_ptr<SecretValue, ValueUnref>;
+using Variant = std::unique_ptr<GVariant, VariantUnref>;
 
 // Where writes go: the collection the "default" alias names, else the "login" collection.
 constexpr const char* kCollectionAliases[] = {"default", "login"};
+
+// A lookup whose items are gone by the time they are read (a write made meanwhile replaced them)
+// searches again, up to this many searches in all.
+constexpr int kLookupSearches = 3;
+
+// One of the reference's items. Items are handled by object path, not through item proxies: a
+// write made meanwhile may remove an item at any moment, and one gone item must not fail a call.
+struct Item {
+  std::string path;
+  bool locked = false;
+  Written written;
+};
 
 struct Work;
 using WorkRef = std::shared_ptr<Work>;
@@ -47,21 +66,28 @@ using Step = void (*)(const WorkRef&);
 struct Work {
   CallRef call;
   Object<SecretService> service;
-  Attributes attributes;
-  Step next = nullptr;                    // where a finished search or collection look-up goes on
-  std::vector<Object<SecretItem>> found;  // the reference's items in every collection, locked too
-  std::size_t alias = 0;                  // the entry of kCollectionAliases asked about
-  Object<SecretCollection> collection;    // where writes go; none when there is nowhere
-  Object<SecretItem> item;                // the item read, or the item written
-  Value secret;                           // the value written
-  std::size_t removing = 0;               // the next of `found` a store looks at for removal
+  Attributes attributes;     // the reference's: `service` and `account`
+  Attributes stamped;        // those and the stamp of the item a store writes
+  Step next = nullptr;       // where a finished search or collection look-up goes on
+  std::vector<Item> found;   // the reference's items in every collection, locked too
+  std::size_t loading = 0;   // the next of `found` whose properties are read
+  std::size_t alias = 0;     // the entry of kCollectionAliases asked about
+  std::string collection;    // the path of where writes go; empty when there is nowhere
+  std::string item;          // the path of the item read
+  int searches = 0;          // the searches made
+  bool vanished = false;     // items the last search found are gone
+  std::uint64_t stamp = 0;   // the stamp of the item a store writes
+  Value secret;              // the value written
+  bool stored = false;       // the value is written; what follows only tidies up
+  std::size_t removing = 0;  // the next of `found` a store removes
 
   GCancellable* cancellable() const { return call->landing.cancellable(); }
   void land(Answer answer) const { call->landing.land(std::move(answer)); }
-  // Settles a step's error; true when the step failed, and then the call has landed.
+  // Settles a step's error; true when the step failed, and then the call has landed. After the
+  // value is stored, a failure only leaves older copies behind, and the call succeeds.
   bool failed(GError* error, bool ok) const {
     settle(service.get(), error);
-    if (!ok) land(Failure::failed);
+    if (!ok) land(stored ? Answer(std::string()) : Answer(Failure::failed));
     return !ok;
   }
 };
@@ -75,14 +101,24 @@ WorkRef take(gpointer data) {
   return std::move(*passed);
 }
 
-std::string path_of(gpointer proxy) {
-  return g_dbus_proxy_get_object_path(G_DBUS_PROXY(proxy));
+// An item's path is its collection's path and one element more.
+bool lies_in(const std::string& item, const std::string& collection) {
+  return !collection.empty() && item.substr(0, item.rfind('/')) == collection;
 }
 
-// An item's path is its collection's path and one element more.
-bool lies_in(SecretItem* item, SecretCollection* collection) {
-  const std::string path = path_of(item);
-  return collection != nullptr && path.substr(0, path.rfind('/')) == path_of(collection);
+// Errors saying that the object asked about is not there (any more).
+bool shows_object_gone(const GError* error) {
+  if (error == nullptr) return false;
+  if (g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD) ||
+      g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_OBJECT) ||
+      g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_INTERFACE)) {
+    return true;
+  }
+  gchar* remote = g_dbus_error_get_remote_error(error);
+  const bool gone =
+      remote != nullptr && g_str_equal(remote, "org.freedesktop.Secret.Error.NoSuchObject");
+  g_free(remote);
+  return gone;
 }
 
 // --- the collection writes go to, into work.collection ---
@@ -92,16 +128,20 @@ void ask_alias(const WorkRef& work);
 void alias_read(GObject*, GAsyncResult* result, gpointer data) {
   const WorkRef work = take(data);
   GError* error = nullptr;
-  work->collection.reset(secret_collection_for_alias_finish(result, &error));
+  gchar* path = secret_service_read_alias_dbus_path_finish(work->service.get(), result, &error);
+  work->collection = path != nullptr ? path : "";
+  g_free(path);
   if (work->failed(error, error == nullptr)) return;
   // No such alias, or one that names no collection: the next, or none at all.
-  if (!work->collection && ++work->alias < std::size(kCollectionAliases)) return ask_alias(work);
+  if (work->collection.empty() && ++work->alias < std::size(kCollectionAliases)) {
+    return ask_alias(work);
+  }
   work->next(work);
 }
 
 void ask_alias(const WorkRef& work) {
-  secret_collection_for_alias(work->service.get(), kCollectionAliases[work->alias],
-                              SECRET_COLLECTION_NONE, work->cancellable(), &alias_read, pass(work));
+  secret_service_read_alias_dbus_path(work->service.get(), kCollectionAliases[work->alias],
+                                      work->cancellable(), &alias_read, pass(work));
 }
 
 void find_collection(const WorkRef& work, Step next) {
@@ -112,135 +152,242 @@ void find_collection(const WorkRef& work, Step next) {
 
 // --- the reference's items, into work.found ---
 
-void searched(GObject* source, GAsyncResult* result, gpointer data) {
+Written written_of(GVariant* properties) {
+  Written written;
+  g_variant_lookup(properties, "Modified", "t", &written.modified);
+  const Variant attributes(
+      g_variant_lookup_value(properties, "Attributes", G_VARIANT_TYPE("a{ss}")));
+  const gchar* stamp = nullptr;
+  if (attributes && g_variant_lookup(attributes.get(), kStampAttribute, "&s", &stamp)) {
+    written.stamp = parse_stamp(stamp);
+  }
+  return written;
+}
+
+void read_properties(const WorkRef& work);
+
+void properties_read(GObject* source, GAsyncResult* result, gpointer data) {
   const WorkRef work = take(data);
   GError* error = nullptr;
-  GList* items = secret_service_search_finish(SECRET_SERVICE(source), result, &error);
-  for (GList* item = items; item != nullptr; item = item->next) {
-    work->found.emplace_back(SECRET_ITEM(item->data));  // takes the list's reference
+  const Variant reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error));
+  if (shows_object_gone(error)) {
+    // Removed since the search: it holds no write any more.
+    g_error_free(error);
+    work->vanished = true;
+    work->found.erase(work->found.begin() + static_cast<std::ptrdiff_t>(work->loading));
+    return read_properties(work);
   }
-  g_list_free(items);
   if (work->failed(error, error == nullptr)) return;
-  work->next(work);
+  const Variant properties(g_variant_get_child_value(reply.get(), 0));
+  Item& item = work->found[work->loading++];
+  item.written = written_of(properties.get());
+  g_variant_lookup(properties.get(), "Locked", "b", &item.locked);  // as it is now
+  read_properties(work);
+}
+
+void read_properties(const WorkRef& work) {
+  if (work->loading == work->found.size()) return work->next(work);
+  auto* proxy = G_DBUS_PROXY(work->service.get());
+  g_dbus_connection_call(g_dbus_proxy_get_connection(proxy), g_dbus_proxy_get_name(proxy),
+                         work->found[work->loading].path.c_str(), "org.freedesktop.DBus.Properties",
+                         "GetAll", g_variant_new("(s)", "org.freedesktop.Secret.Item"),
+                         G_VARIANT_TYPE("(a{sv})"), G_DBUS_CALL_FLAGS_NO_AUTO_START, -1,
+                         work->cancellable(), &properties_read, pass(work));
+}
+
+void add_found(const WorkRef& work, gchar** paths, bool locked) {
+  for (gchar** path = paths; path != nullptr && *path != nullptr; ++path) {
+    work->found.push_back(Item{*path, locked, {}});
+  }
+  g_strfreev(paths);
+}
+
+void searched(GObject*, GAsyncResult* result, gpointer data) {
+  const WorkRef work = take(data);
+  GError* error = nullptr;
+  gchar** unlocked = nullptr;
+  gchar** locked = nullptr;
+  const bool ok = secret_service_search_for_dbus_paths_finish(work->service.get(), result,
+                                                              &unlocked, &locked, &error);
+  add_found(work, unlocked, false);
+  add_found(work, locked, true);
+  if (work->failed(error, ok)) return;
+  work->loading = 0;
+  read_properties(work);
 }
 
 void find_items(const WorkRef& work, Step next) {
   work->next = next;
+  work->found.clear();
+  work->vanished = false;
+  ++work->searches;
   // Locked items too: they may hold the current value, and a store removes what it can of them.
-  secret_service_search(work->service.get(), schema(), work->attributes.get(), SECRET_SEARCH_ALL,
-                        work->cancellable(), &searched, pass(work));
+  secret_service_search_for_dbus_paths(work->service.get(), schema(), work->attributes.get(),
+                                       work->cancellable(), &searched, pass(work));
 }
 
-// The most recently modified of the found items.
-std::vector<SecretItem*> newest(const WorkRef& work) {
-  guint64 latest = 0;
-  for (const auto& item : work->found) {
-    latest = std::max(latest, secret_item_get_modified(item.get()));
+// The positions in `found` of the items that hold the latest write.
+std::vector<std::size_t> newest(const WorkRef& work) {
+  std::vector<Written> order;
+  for (const Item& item : work->found) order.push_back(item.written);
+  return latest(order);
+}
+
+// Narrows `found` to the items `keep` admits, given each with its position.
+template <class Keep>
+void keep_found(const WorkRef& work, Keep keep) {
+  std::vector<Item> kept;
+  for (std::size_t at = 0; at < work->found.size(); ++at) {
+    if (keep(work->found[at], at)) kept.push_back(std::move(work->found[at]));
   }
-  std::vector<SecretItem*> items;
-  for (const auto& item : work->found) {
-    if (secret_item_get_modified(item.get()) == latest) items.push_back(item.get());
-  }
-  return items;
+  work->found = std::move(kept);
+}
+
+bool holds(const std::vector<std::size_t>& positions, std::size_t at) {
+  return std::find(positions.begin(), positions.end(), at) != positions.end();
 }
 
 // --- lookup ---
 
-void loaded(GObject* source, GAsyncResult* result, gpointer data) {
+void read_current(const WorkRef& work);
+
+// What the lookup found was removed meanwhile, by a later write: it looks again.
+void look_again(const WorkRef& work) {
+  if (work->searches == kLookupSearches) return work->land(Failure::failed);
+  find_items(work, &read_current);
+}
+
+void loaded(GObject*, GAsyncResult* result, gpointer data) {
   const WorkRef work = take(data);
   GError* error = nullptr;
-  const bool ok = secret_item_load_secret_finish(SECRET_ITEM(source), result, &error);
-  if (work->failed(error, ok)) return;
-  const Value value(secret_item_get_secret(work->item.get()));
-  if (!value) return work->land(Failure::failed);
+  const Value value(
+      secret_service_get_secret_for_dbus_path_finish(work->service.get(), result, &error));
+  if (work->failed(error, error == nullptr)) return;
+  if (!value) return look_again(work);
   gsize length = 0;
   const gchar* bytes = secret_value_get(value.get(), &length);
   work->land(std::string(bytes, length));
 }
 
 void load(const WorkRef& work) {
-  secret_item_load_secret(work->item.get(), work->cancellable(), &loaded, pass(work));
+  secret_service_get_secret_for_dbus_path(work->service.get(), work->item.c_str(),
+                                          work->cancellable(), &loaded, pass(work));
 }
 
-void unlocked(GObject* source, GAsyncResult* result, gpointer data) {
+void unlocked(GObject*, GAsyncResult* result, gpointer data) {
   const WorkRef work = take(data);
   GError* error = nullptr;
-  const int count = secret_service_unlock_finish(SECRET_SERVICE(source), result, nullptr, &error);
+  const int count =
+      secret_service_unlock_dbus_paths_finish(work->service.get(), result, nullptr, &error);
   if (work->failed(error, count > 0)) return;
   load(work);
 }
 
-void read_item(const WorkRef& work, SecretItem* item) {
-  work->item.reset(SECRET_ITEM(g_object_ref(item)));
-  if (!secret_item_get_locked(item)) return load(work);
-  GList* items = g_list_append(nullptr, item);
-  secret_service_unlock(work->service.get(), items, work->cancellable(), &unlocked, pass(work));
-  g_list_free(items);
+void read_item(const WorkRef& work, const Item& item) {
+  work->item = item.path;
+  if (!item.locked) return load(work);
+  const gchar* paths[] = {item.path.c_str(), nullptr};
+  secret_service_unlock_dbus_paths(work->service.get(), paths, work->cancellable(), &unlocked,
+                                   pass(work));
 }
 
 void report_missing(const WorkRef& work) {
-  work->land(work->collection ? Failure::failed : Failure::no_keyring);
+  work->land(!work->collection.empty() ? Failure::failed : Failure::no_keyring);
 }
 
-void read_among_newest(const WorkRef& work) {
-  const std::vector<SecretItem*> items = newest(work);
-  const auto behind_alias = std::find_if(items.begin(), items.end(), [&](SecretItem* item) {
-    return lies_in(item, work->collection.get());
+void read_behind_alias(const WorkRef& work) {
+  const auto behind_alias = std::find_if(work->found.begin(), work->found.end(), [&](auto& item) {
+    return lies_in(item.path, work->collection);
   });
-  read_item(work, behind_alias != items.end() ? *behind_alias : items.front());
+  read_item(work, behind_alias != work->found.end() ? *behind_alias : work->found.front());
 }
 
 void read_current(const WorkRef& work) {
+  if (work->found.empty() && work->vanished) return look_again(work);
   if (work->found.empty()) return find_collection(work, &report_missing);
-  const std::vector<SecretItem*> items = newest(work);
-  if (items.size() == 1) return read_item(work, items.front());
-  find_collection(work, &read_among_newest);
+  const std::vector<std::size_t> latest_write = newest(work);
+  keep_found(work, [&](const Item&, std::size_t at) { return holds(latest_write, at); });
+  // Of items that hold the latest write as far as can be told, an unlocked one is read without
+  // an unlock prompt; of several still, the one where writes go, as a later write went there.
+  if (std::any_of(work->found.begin(), work->found.end(),
+                  [](auto& item) { return !item.locked; })) {
+    keep_found(work, [](const Item& item, std::size_t) { return !item.locked; });
+  }
+  if (work->found.size() == 1) return read_item(work, work->found.front());
+  find_collection(work, &read_behind_alias);
 }
 
 // --- store ---
 
 void remove_next(const WorkRef& work);
 
-void removed(GObject* source, GAsyncResult* result, gpointer data) {
+void removed(GObject*, GAsyncResult* result, gpointer data) {
   const WorkRef work = take(data);
   GError* error = nullptr;
-  secret_item_delete_finish(SECRET_ITEM(source), result, &error);
-  // The value is stored either way; a copy that could not be removed is the older one.
+  secret_service_delete_item_dbus_path_finish(work->service.get(), result, &error);
+  // The value is stored either way; a copy that could not be removed is an older one.
   settle(work->service.get(), error);
   remove_next(work);
 }
 
 void remove_next(const WorkRef& work) {
-  const std::string written = path_of(work->item.get());
-  while (work->removing < work->found.size()) {
-    SecretItem* item = work->found[work->removing++].get();
-    if (path_of(item) == written || secret_item_get_locked(item)) continue;
-    return secret_item_delete(item, work->cancellable(), &removed, pass(work));
-  }
-  work->land(std::string());
+  if (work->removing == work->found.size()) return work->land(std::string());
+  secret_service_delete_item_dbus_path(work->service.get(),
+                                       work->found[work->removing++].path.c_str(),
+                                       work->cancellable(), &removed, pass(work));
 }
 
-void created(GObject*, GAsyncResult* result, gpointer data) {
+// Removes the reference's items that hold writes older than the latest: all but the one written,
+// or, when a write made meanwhile is later still, all but that one. Items in locked collections
+// stay, as removing them would prompt; reads pass over them.
+void remove_older(const WorkRef& work) {
+  std::vector<std::size_t> kept = newest(work);
+  const auto written = std::find_if(kept.begin(), kept.end(), [&](std::size_t at) {
+    const Item& item = work->found[at];
+    return item.written.stamp == work->stamp && lies_in(item.path, work->collection);
+  });
+  if (written != kept.end()) kept = {*written};
+  keep_found(work,
+             [&](const Item& item, std::size_t at) { return !holds(kept, at) && !item.locked; });
+  remove_next(work);
+}
+
+void stored(GObject*, GAsyncResult* result, gpointer data) {
   const WorkRef work = take(data);
   GError* error = nullptr;
-  work->item.reset(secret_item_create_finish(result, &error));
-  if (work->failed(error, work->item != nullptr)) return;
-  remove_next(work);
+  const bool ok = secret_service_store_finish(work->service.get(), result, &error);
+  if (work->failed(error, ok)) return;
+  work->stored = true;
+  // Searched again after the write, so that a write made meanwhile is not taken for an older one.
+  find_items(work, &remove_older);
+}
+
+std::uint64_t now_ms() {
+  return static_cast<std::uint64_t>(g_get_real_time() / 1000);
 }
 
 void write_item(const WorkRef& work) {
   const Request& request = work->call->request;
+  std::vector<Written> order;
+  for (const Item& item : work->found) order.push_back(item.written);
+  work->stamp = next_stamp(order, now_ms());
+  const std::string stamp = std::to_string(work->stamp);
+  work->stamped.reset(secret_attributes_build(schema(), "service", request.service.c_str(),
+                                              "account", request.reference.c_str(), kStampAttribute,
+                                              stamp.c_str(), nullptr));
+  if (!work->stamped) return work->land(Failure::failed);
   work->secret.reset(secret_value_new(request.value.data(),
                                       static_cast<gssize>(request.value.size()), "text/plain"));
-  // Same attributes in the same collection: the store replaces that item rather than adding one.
-  secret_item_create(work->collection.get(), schema(), work->attributes.get(),
-                     request.reference.c_str(), work->secret.get(), SECRET_ITEM_CREATE_REPLACE,
-                     work->cancellable(), &created, pass(work));
+  // An item of these very attributes in the collection (a write of the same stamp) is replaced
+  // rather than joined by a second one.
+  secret_service_store(work->service.get(), schema(), work->stamped.get(), work->collection.c_str(),
+                       request.reference.c_str(), work->secret.get(), work->cancellable(), &stored,
+                       pass(work));
 }
 
 void write_into_collection(const WorkRef& work) {
-  if (!work->collection) return work->land(Failure::no_keyring);
-  // Searched before the write, so that only items older than the written one are removed.
+  if (work->collection.empty()) return work->land(Failure::no_keyring);
+  // The items already there give the stamp its lower bound.
   find_items(work, &write_item);
 }
 

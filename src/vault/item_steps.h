@@ -2,17 +2,21 @@
 // time, each started when the one before has answered; the last lands the call's answer.
 //
 // A reference may have items in several collections: the "default" alias may have named another
-// collection when an earlier item was written, and earlier versions added items without removing
-// those elsewhere. The current item is the most recently modified one; of several modified in the
-// same second (the store keeps no finer time), the one in the collection writes go to.
+// collection when an earlier item was written, a locked collection keeps the copy a later write
+// could not remove, and earlier versions added items without removing those elsewhere. The
+// current item is the one of the latest write, by the order stamp each write leaves on its item
+// (write_order.h), or, for items written before stamps, by modification time; of several that
+// nothing tells apart, an unlocked one, then the one in the collection writes go to.
 //   lookup  reads the current item, unlocking it first when it is locked (a prompt); never an
 //           older one. With no item and no collection to write to: Failure::no_keyring.
-//   store   writes the item into the collection writes go to, replacing the one there, then
-//           removes the reference's other items, so that a failed write never loses the only
-//           copy. Items in locked collections stay (removing them would prompt); they are older
-//           than the one written, so lookups pass over them. Failure::no_keyring when there is
-//           no collection to write to.
-// Writes go to the collection the "default" alias names, else to the "login" collection.
+//   store   writes a new item into the collection writes go to, stamped past every item of the
+//           reference it finds, then removes the reference's items that hold older writes, so
+//           that a failed write never loses the only copy. Items in locked collections stay
+//           (removing them would prompt); lookups pass over them. Failure::no_keyring when there
+//           is no collection to write to.
+// Writes go to the collection the "default" alias names, else to the "login" collection. An item
+// that a concurrent write removes meanwhile is passed over, and a lookup whose items all went
+// that way looks again.
 #pragma once
 
 #include <libsecret/secret.h>

@@ -1,8 +1,9 @@
 // The credential store: one Secret Service item per (service, secret reference), holding one
 // text. The service is the application identifier; the item carries it and the reference as the
-// attributes `service` and `account` under the schema kSchemaName. Every call is bounded by a
-// wait limit, so an absent, silent or locked store answers with a message instead of hanging.
-// Values never appear in a message.
+// attributes `service` and `account` under the schema kSchemaName, and the order of its write as
+// the attribute `written` (write_order.h). Every call is bounded by a wait limit, so an absent,
+// silent or locked store answers with a message instead of hanging. Values never appear in a
+// message.
 #pragma once
 
 #include <chrono>
@@ -47,15 +48,15 @@ class Entry {
   Entry& operator=(const Entry&) = delete;
   ~Entry();
 
-  // The text of the reference's current item: of several (in different collections), the most
-  // recently modified one. kReadFailed when there is none, it cannot be read (locked, access
-  // denied, no answer in time) or its data is not UTF-8; kNoKeyring when there is none and the
-  // store has no collection to write to either.
+  // The text of the reference's current item: of several (in different collections), the one
+  // of the latest write (item_steps.h). kReadFailed when there is none, it cannot be read
+  // (locked, access denied, no answer in time) or its data is not UTF-8; kNoKeyring when there is
+  // none and the store has no collection to write to either.
   tolvane::Result<std::string> read();
   // Writes the item into the collection the store's "default" alias names, or, with that alias
-  // unset, into its "login" collection, replacing the data of an item there, then removes the
-  // reference's items elsewhere but in locked collections; kNoKeyring when the store has neither
-  // collection, kWriteFailed when the write fails (the items already stored are then kept).
+  // unset, into its "login" collection, then removes the reference's older items but those in
+  // locked collections; kNoKeyring when the store has neither collection, kWriteFailed when the
+  // write fails (the items already stored are then kept).
   tolvane::Result<void> write(std::string_view value);
 
   struct Handle;

@@ -161,6 +161,45 @@ inline void lock_collection(const std::string& path) {
   g_object_unref(service);
 }
 
+// The password the wrapper unlocks the keyring's login collection with.
+inline constexpr const char* kKeyringPassword = "tolvane-test";
+
+// Unlocks the collection at `path` with the keyring's password, as the user would at its prompt
+// (nobody answers prompts here): through the keyring daemon's own interface for that, with the
+// password passed over a plain session on the test's bus connection.
+inline void unlock_collection(const std::string& path) {
+  GError* error = nullptr;
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  ASSERT_NE(bus, nullptr) << error->message;
+  GVariant* opened = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.secrets", "/org/freedesktop/secrets", "org.freedesktop.Secret.Service",
+      "OpenSession", g_variant_new("(sv)", "plain", g_variant_new_string("")),
+      G_VARIANT_TYPE("(vo)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
+  ASSERT_NE(opened, nullptr) << error->message;
+  const gchar* session = nullptr;
+  GVariant* output = nullptr;
+  g_variant_get(opened, "(v&o)", &output, &session);
+  const std::string password = kKeyringPassword;
+  GVariant* secret = g_variant_new(
+      "(o@ay@ays)", session, g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, "", 0, 1),
+      g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, password.data(), password.size(), 1),
+      "text/plain");
+  GVariant* unlocked = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.secrets", "/org/freedesktop/secrets",
+      "org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface", "UnlockWithMasterPassword",
+      g_variant_new("(o@(oayays))", path.c_str(), secret), nullptr, G_DBUS_CALL_FLAGS_NONE, -1,
+      nullptr, &error);
+  EXPECT_NE(unlocked, nullptr) << error->message;
+  if (unlocked != nullptr) g_variant_unref(unlocked);
+  if (error != nullptr) g_error_free(error);
+  g_dbus_connection_call_sync(bus, "org.freedesktop.secrets", session,
+                              "org.freedesktop.Secret.Session", "Close", nullptr, nullptr,
+                              G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+  g_variant_unref(output);
+  g_variant_unref(opened);
+  g_object_unref(bus);
+}
+
 // Locks the collection the "default" alias names.
 inline void lock_default_collection() {
   const std::string path = collection_path("default");

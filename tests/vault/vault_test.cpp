@@ -4,6 +4,7 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -173,6 +174,37 @@ TEST_F(VaultStore, ConcurrentCallsEachGetTheirAnswer) {
   for (const std::string& failure : failures) EXPECT_EQ(failure, "");
   // Writers racing on one reference still leave one item.
   EXPECT_EQ(count_items("zintu.thread.shared"), 1);
+}
+
+// Each write replaces the reference's item, removing the one before; reads made meanwhile still
+// find one of the values.
+TEST_F(VaultStore, ReadsWhileTheReferenceIsRewrittenGetAValue) {
+  const std::string reference = "zintu.var.rewritten";
+  ASSERT_TRUE(vault::set_secret(kService, reference, "value 0"));
+  constexpr int kReaders = 4;
+  std::atomic<bool> writing = true;
+  std::vector<std::thread> readers;
+  std::vector<std::vector<std::string>> failures(kReaders);
+  for (int r = 0; r < kReaders; ++r) {
+    readers.emplace_back([&, r] {
+      while (writing) {
+        const auto read = vault::get_secret(kService, reference);
+        if (!read || !read->starts_with("value "))
+          failures[r].push_back(read ? *read : read.error());
+      }
+    });
+  }
+  int written = 0;
+  while (written < 30 &&
+         vault::set_secret(kService, reference, "value " + std::to_string(written + 1))) {
+    ++written;
+  }
+  writing = false;
+  for (auto& reader : readers) reader.join();
+  EXPECT_EQ(written, 30);
+  for (const auto& failed : failures) EXPECT_EQ(failed, std::vector<std::string>{});
+  EXPECT_EQ(*vault::get_secret(kService, reference), "value 30");
+  EXPECT_EQ(count_items(reference), 1);
 }
 
 // Every call goes through one session with the store: a session per call would pile up on the
