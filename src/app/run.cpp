@@ -74,10 +74,10 @@ Configuration construct_configuration() {
 
 // A start that found the application running: the running one presents its window, or, with no
 // session bus to ask it by, this start says so and leaves.
-int already_running(const shell::Built& built) {
+int leave_for_running_instance(const shell::Built& built) {
   if (built.running == shell::AlreadyRunning::HandedOver) return 0;
-  std::fprintf(stderr, "tolvane-api: Tolvane is already running; its data folder %s is in use.\n",
-               built.data_folder.c_str());
+  const StartFailure message = already_running(built.data_folder);
+  shell::report_start_failure(message.turkish, message.english);
   return 1;
 }
 
@@ -136,11 +136,10 @@ int run() {
   auto built = builder.build(config.shell);
   if (!built) {
     const StartFailure failure = start_failure(built.error());
-    std::fprintf(stderr, "%s\n", failure.turkish.c_str());
-    shell::show_start_failure(failure.turkish, failure.english);
+    shell::report_start_failure(failure.turkish, failure.english);
     return 1;
   }
-  if (!built->app) return already_running(*built);
+  if (!built->app) return leave_for_running_instance(*built);
 
   std::unique_ptr<shell::App> app = std::move(built->app);
   const int status =

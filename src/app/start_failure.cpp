@@ -5,6 +5,7 @@
 
 #include "shell/data_folders.h"
 #include "shell/instance_lock.h"
+#include "shell/shell.h"
 
 namespace app {
 namespace {
@@ -14,8 +15,9 @@ struct Phrase {
   std::string_view english;
 };
 
-constexpr std::array<Phrase, 4> kPhrases{{
+constexpr std::array<Phrase, 5> kPhrases{{
     {kStartFailed, "The application could not be started"},
+    {shell::kNoDisplay, "no display could be opened"},
     {shell::kDataFolderNotCreated, "The application data folder could not be created"},
     {shell::kDataFolderNotOpened, "The application data folder could not be opened"},
     {shell::kDataFolderNotLocked, "The application data folder could not be locked"},
@@ -48,6 +50,11 @@ StartFailure start_failure(std::string_view error) {
   std::string turkish = std::string(kStartFailed) + std::string(kSeparator) + std::string(error);
   std::string english = in_english(turkish);
   return {std::move(turkish), std::move(english)};
+}
+
+StartFailure already_running(const std::filesystem::path& data_folder) {
+  return {"Tolvane zaten çalışıyor; veri klasörü " + data_folder.string() + " kullanımda.",
+          "Tolvane is already running; its data folder " + data_folder.string() + " is in use."};
 }
 
 }  // namespace app

@@ -3,7 +3,10 @@
 #include <glib.h>
 #include <glib/gstdio.h>
 
+#include <cerrno>
 #include <string>
+
+#include "shell/system_language.h"
 
 namespace shell {
 
@@ -17,7 +20,9 @@ std::filesystem::path cache_folder(std::string_view identifier) {
 
 tolvane::Result<std::filesystem::path> owner_only_folder(const std::filesystem::path& dir) {
   if (g_mkdir_with_parents(dir.c_str(), 0700) != 0 || g_chmod(dir.c_str(), 0700) != 0) {
-    return tolvane::fail(std::string(kDataFolderNotCreated) + ": " + dir.string());
+    const int error = errno;
+    return tolvane::fail(
+        with_system_reason(std::string(kDataFolderNotCreated) + ": " + dir.string(), error));
   }
   return dir;
 }

@@ -8,7 +8,8 @@
 
 namespace shell {
 
-// The failure of owner_only_folder; it is followed by ": " and the folder.
+// The failure of owner_only_folder; it is followed by ": ", the folder and the system's reason
+// (system_language.h).
 inline constexpr std::string_view kDataFolderNotCreated = "Uygulama veri klasörü oluşturulamadı";
 
 // $XDG_DATA_HOME/<identifier>: the application's data folder (not made by this call).

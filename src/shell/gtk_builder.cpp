@@ -120,10 +120,14 @@ Builder& Builder::commands(CommandHandler handler) {
 
 tolvane::Result<Built> Builder::build(Settings settings) {
   skip_unused_gl_setup();
-  if (!session_bus_named()) disable_session_bus();
+  if (const auto address = named_session_bus()) {
+    use_session_bus(*address);
+  } else {
+    disable_session_bus();
+  }
   // Held until the instance is claimed on it, so that the claim does not connect again.
   const SessionBus bus = connect_session_bus();
-  if (!gtk_init_check(nullptr, nullptr)) return tolvane::fail("no display could be opened");
+  if (!gtk_init_check(nullptr, nullptr)) return tolvane::fail(std::string(kNoDisplay));
   guard_file_chooser_keys();
   g_set_prgname(settings.identifier.c_str());
   g_set_application_name(settings.product_name.c_str());

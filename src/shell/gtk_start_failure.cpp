@@ -1,7 +1,7 @@
-// The message dialog of a start that failed after the toolkit had opened the display.
+// The report of a start that failed or found the application running.
 #include <gtk/gtk.h>
 
-#include <clocale>
+#include <cstdio>
 #include <string>
 
 #include "shell/gtk_probe_hooks.h"
@@ -10,11 +10,13 @@
 
 namespace shell {
 
-void show_start_failure(std::string_view turkish, std::string_view english) {
+void report_start_failure(std::string_view turkish, std::string_view english) {
+  // The toolkit set up the locale from the environment as it started, before it opened the
+  // display, as the web engine does.
+  const std::string text(turkish_system() ? turkish : english);
+  std::fprintf(stderr, "%s\n", text.c_str());
+  std::fflush(stderr);
   if (gdk_display_get_default() == nullptr) return;
-  // The toolkit set the locale from the environment when it started, as the web engine does.
-  const char* locale = std::setlocale(LC_CTYPE, nullptr);
-  const std::string text(turkish_locale(locale != nullptr ? locale : "") ? turkish : english);
   GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
                                              GTK_BUTTONS_CLOSE, "%s", text.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), g_get_application_name());

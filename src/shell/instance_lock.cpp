@@ -5,15 +5,16 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 #include <utility>
+
+#include "shell/system_language.h"
 
 namespace shell {
 namespace {
 
 tolvane::Error failure(std::string_view what, const std::filesystem::path& folder, int error) {
-  return tolvane::fail(std::string(what) + ": " + folder.string() + ": " + std::strerror(error));
+  return tolvane::fail(with_system_reason(std::string(what) + ": " + folder.string(), error));
 }
 
 }  // namespace

@@ -12,7 +12,8 @@
 
 namespace shell {
 
-// The failures of taking the lock; each is followed by ": ", the folder and the system's reason.
+// The failures of taking the lock; each is followed by ": ", the folder and the system's reason
+// (system_language.h).
 inline constexpr std::string_view kDataFolderNotOpened = "Uygulama veri klasörü açılamadı";
 inline constexpr std::string_view kDataFolderNotLocked = "Uygulama veri klasörü kilitlenemedi";
 

@@ -189,6 +189,9 @@ struct Built {
   std::filesystem::path data_folder;
 };
 
+// The failure of a build that could not open a display.
+inline constexpr std::string_view kNoDisplay = "ekran açılamadı";
+
 class Builder {
  public:
   Builder();
@@ -217,11 +220,12 @@ class Builder {
   bool updater_ = false;
 };
 
-// After a build that failed: shows the failure in a message dialog of the toolkit's, titled with
-// the product name, `turkish` where the system language is Turkish (system_language.h) and
-// `english` elsewhere, and returns once it is closed. A start from the desktop has no terminal to
-// show standard error. Nothing is shown when the build opened no display.
-void show_start_failure(std::string_view turkish, std::string_view english);
+// After a build that failed or found the application running: says so in the system language
+// (system_language.h), `turkish` where it is Turkish and `english` elsewhere, on standard error
+// and, when the build opened a display, in a message dialog of the toolkit's titled with the
+// product name, and returns once the dialog is closed. A start from the desktop has no terminal
+// to show standard error.
+void report_start_failure(std::string_view turkish, std::string_view english);
 
 // The shell's texts for calls it answers itself.
 std::string not_found_message(std::string_view command);

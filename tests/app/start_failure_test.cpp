@@ -15,12 +15,13 @@ TEST(StartFailure, TheShellsErrorInBothLanguages) {
       {"Uygulama veri klasörü oluşturulamadı: /home/ada/.local/share/app.tolvane.api",
        "The application could not be started: The application data folder could not be created: "
        "/home/ada/.local/share/app.tolvane.api"},
-      {"Uygulama veri klasörü açılamadı: /data/app: Too many open files",
+      {"Uygulama veri klasörü açılamadı: /data/app (Too many open files)",
        "The application could not be started: The application data folder could not be opened: "
-       "/data/app: Too many open files"},
-      {"Uygulama veri klasörü kilitlenemedi: /data/app: No locks available",
+       "/data/app (Too many open files)"},
+      {"Uygulama veri klasörü kilitlenemedi: /data/app (No locks available)",
        "The application could not be started: The application data folder could not be locked: "
-       "/data/app: No locks available"},
+       "/data/app (No locks available)"},
+      {"ekran açılamadı", "The application could not be started: no display could be opened"},
       // A folder named like a phrase is a folder.
       {"Uygulama veri klasörü oluşturulamadı: Uygulama veri klasörü açılamadı",
        "The application could not be started: The application data folder could not be created: "

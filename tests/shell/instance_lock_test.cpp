@@ -89,7 +89,8 @@ TEST(InstanceLock, AFolderThatIsNotThereIsAFailure) {
   headlesstest::ScratchDir dir;
   auto lock = InstanceLock::take(dir.path() / "missing");
   ASSERT_FALSE(lock.ok());
-  EXPECT_NE(lock.error().find("missing"), std::string::npos) << lock.error();
+  // The folder, then the system's reason, in English where the system language is not Turkish.
+  EXPECT_TRUE(lock.error().ends_with("missing (No such file or directory)")) << lock.error();
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "desktop_session.h"
 
 #include <fcntl.h>
+#include <gnu/libc-version.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -177,6 +179,17 @@ std::vector<std::string> application_environment(const std::filesystem::path& ho
   return env;
 }
 
+// `env` with the entries of `extra`, each taking the place of an entry of the same name.
+std::vector<std::string> with_entries(std::vector<std::string> env,
+                                      const std::vector<std::string>& extra) {
+  for (const std::string& entry : extra) {
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    std::erase_if(env, [&](const std::string& known) { return known.starts_with(name); });
+    env.push_back(entry);
+  }
+  return env;
+}
+
 // The session bus the application is given: under tests/vault/with_secret_service.sh the test's
 // private bus and its keyring; otherwise `own`, started on demand in `folder`, or none.
 std::optional<std::string> session_bus_address(Bus bus, const std::filesystem::path& folder,
@@ -271,16 +284,19 @@ WindowManager::~WindowManager() {
 
 // --- SessionBus ----------------------------------------------------------------------------
 
-std::unique_ptr<SessionBus> SessionBus::start(const std::filesystem::path& folder) {
+std::unique_ptr<SessionBus> SessionBus::start(const std::filesystem::path& folder,
+                                              const std::filesystem::path& socket) {
   // No <servicedir>: nothing is ever activated on this bus.
   const std::filesystem::path config = folder / "bus.conf";
+  const std::string listen =
+      socket.empty() ? "unix:dir=" + folder.string() : "unix:path=" + socket.string();
   std::ofstream(config) << "<!DOCTYPE busconfig PUBLIC "
                            "\"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
                            " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
                            "<busconfig>\n"
                            "  <type>session</type>\n"
-                           "  <listen>unix:dir="
-                        << folder.string()
+                           "  <listen>"
+                        << listen
                         << "</listen>\n"
                            "  <auth>EXTERNAL</auth>\n"
                            "  <policy context=\"default\">\n"
@@ -338,6 +354,26 @@ std::unique_ptr<Desktop> Desktop::start_without_waiting(
   ::chmod(runtime.c_str(), 0700);
   if (prepare) prepare(home);
 
+  const auto bus = session_bus_address(launch.bus, desktop->root_ / "bus", desktop->bus_);
+  desktop->executable_ =
+      launch.executable.empty() ? TOLVANE_PROBE_BINARY : launch.executable.string();
+  desktop->environment_ =
+      with_entries(application_environment(home, runtime, display, bus), launch.environment);
+  desktop->spawn_program(launch.error_file);
+  return desktop;
+}
+
+std::unique_ptr<Desktop> Desktop::start_again(const Launch& launch) const {
+  std::unique_ptr<Desktop> again(new Desktop());
+  again->root_ = root_;
+  again->owns_root_ = false;
+  again->executable_ = executable_;
+  again->environment_ = with_entries(environment_, launch.environment);
+  again->spawn_program(launch.error_file);
+  return again;
+}
+
+void Desktop::spawn_program(const std::filesystem::path& error_path) {
   Pipe input = make_pipe();
   Pipe output = make_pipe();
   Wiring wiring;
@@ -345,22 +381,14 @@ std::unique_ptr<Desktop> Desktop::start_without_waiting(
   wiring.output = output.write.get();
   wiring.own_group = true;
   loopback::detail::UniqueFd error_file;
-  if (!launch.error_file.empty()) {
-    error_file.reset(
-        ::open(launch.error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-    if (!error_file) throw std::runtime_error("cannot write " + launch.error_file.string());
+  if (!error_path.empty()) {
+    error_file.reset(::open(error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    if (!error_file) throw std::runtime_error("cannot write " + error_path.string());
     wiring.error = error_file.get();
   }
-  const auto bus = session_bus_address(launch.bus, desktop->root_ / "bus", desktop->bus_);
-  std::vector<std::string> env = application_environment(home, runtime, display, bus);
-  env.insert(env.end(), launch.environment.begin(), launch.environment.end());
-  desktop->executable_ =
-      launch.executable.empty() ? TOLVANE_PROBE_BINARY : launch.executable.string();
-  desktop->environment_ = env;
-  desktop->pid_ = spawn({desktop->executable_}, std::move(env), wiring);
-  desktop->input_ = std::move(input.write);
-  desktop->output_ = std::move(output.read);
-  return desktop;
+  pid_ = spawn({executable_}, environment_, wiring);
+  input_ = std::move(input.write);
+  output_ = std::move(output.read);
 }
 
 void Desktop::wait_load_finished(std::string_view uri) {
@@ -395,6 +423,7 @@ Desktop::~Desktop() {
     ::kill(-pid_, SIGKILL);
     if (!status_) ::waitpid(pid_, nullptr, 0);
   }
+  if (!owns_root_) return;
   std::error_code ignored;
   std::filesystem::remove_all(root_, ignored);
 }
@@ -464,6 +493,21 @@ std::optional<std::string> Desktop::next_notice(std::string_view kind, milliseco
   auto line = next_line(Clock::now() + timeout, false);
   if (!line || line->first != kind) return std::nullopt;
   return std::move(line->second);
+}
+
+std::optional<StartDialog> Desktop::next_start_dialog(milliseconds timeout) {
+  const auto notice = next_notice("dialog", timeout);
+  if (!notice) return std::nullopt;
+  const auto report = json::parse(*notice);
+  const json::Value* title =
+      report && report->is_object() ? report->as_object().find("title") : nullptr;
+  const json::Value* texts =
+      report && report->is_object() ? report->as_object().find("texts") : nullptr;
+  if (title == nullptr || !title->is_string() || texts == nullptr || !texts->is_array() ||
+      texts->as_array().empty() || !texts->as_array().front().is_string()) {
+    throw std::runtime_error("unreadable dialog report: " + *notice);
+  }
+  return StartDialog{title->as_string(), texts->as_array().front().as_string()};
 }
 
 std::optional<json::Value> Desktop::next_report(milliseconds timeout) {
@@ -593,6 +637,39 @@ void click(Desktop& app, std::pair<double, double> at, int button) {
   app.command("click " + std::to_string(at.first) + " " + std::to_string(at.second) + " " +
                   std::to_string(button),
               "click");
+}
+
+std::filesystem::path runtime_dir(const std::filesystem::path& home) {
+  return home.parent_path() / "runtime";
+}
+
+std::filesystem::path compiled_locales() {
+  const std::filesystem::path folder =
+      std::filesystem::path(TOLVANE_SMOKE_LOCALES) / gnu_get_libc_version();
+  std::filesystem::create_directories(folder);
+  // One test compiles while the others running beside it wait for it.
+  const UniqueFd lock(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!lock || ::flock(lock.get(), LOCK_EX) != 0) {
+    throw std::runtime_error("cannot lock " + folder.string());
+  }
+  for (const std::string name : {"tr_TR", "en_US"}) {
+    // Written once the locale is whole: a compile cut short is done again.
+    const std::filesystem::path done = folder / (name + ".done");
+    if (std::filesystem::exists(done)) continue;
+    const std::filesystem::path compiled = folder / (name + ".UTF-8");
+    std::filesystem::remove_all(compiled);
+    const std::string command =
+        "localedef -i " + name + " -f UTF-8 '" + compiled.string() + "' >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    // localedef warns of what the locale leaves out and says so in its status (1), yet writes it.
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1 ||
+        !std::filesystem::exists(compiled / "LC_IDENTIFICATION")) {
+      throw std::runtime_error("localedef could not compile " + name + " (status " +
+                               std::to_string(status) + "); scripts/setup installs its sources");
+    }
+    std::ofstream(done) << "";
+  }
+  return folder;
 }
 
 std::filesystem::path data_dir(const std::filesystem::path& home) {

@@ -62,9 +62,10 @@ class WindowManager {
 // with the object (or with the test process).
 class SessionBus {
  public:
-  // Throws std::runtime_error when the daemon does not start. Its socket and configuration go in
-  // `folder`, which must exist.
-  static std::unique_ptr<SessionBus> start(const std::filesystem::path& folder);
+  // Throws std::runtime_error when the daemon does not start. Its configuration goes in `folder`,
+  // which must exist, and its socket too unless `socket` names it.
+  static std::unique_ptr<SessionBus> start(const std::filesystem::path& folder,
+                                           const std::filesystem::path& socket = {});
   ~SessionBus();
   SessionBus(const SessionBus&) = delete;
   SessionBus& operator=(const SessionBus&) = delete;
@@ -90,11 +91,18 @@ enum class Bus {
 
 // What a start runs besides the defaults.
 struct Launch {
-  std::filesystem::path executable;      // the probe build when empty
-  std::vector<std::string> environment;  // "NAME=value" entries added to the application's
+  std::filesystem::path executable;  // the probe build when empty
+  // "NAME=value" entries added to the application's, each in the place of a default of that name.
+  std::vector<std::string> environment;
   Bus bus = Bus::Own;
   // When given, the application's standard error goes to this file instead of the test's.
   std::filesystem::path error_file = {};
+};
+
+// The message dialog of a start that failed or found the application running.
+struct StartDialog {
+  std::string title;
+  std::string text;
 };
 
 class Desktop {
@@ -112,6 +120,11 @@ class Desktop {
       const std::string& display,
       const std::function<void(const std::filesystem::path& home)>& prepare = {},
       const Launch& launch = {});
+  // Starts the program a second time, as start_without_waiting does, with this one's HOME, XDG
+  // folders, display, session bus and environment, the entries of `launch.environment` taking the
+  // place of theirs, and its standard error in `launch.error_file` when given. The folders stay
+  // with this one.
+  std::unique_ptr<Desktop> start_again(const Launch& launch = {}) const;
   ~Desktop();
   Desktop(const Desktop&) = delete;
   Desktop& operator=(const Desktop&) = delete;
@@ -141,6 +154,10 @@ class Desktop {
   // (such as "dialog"); nullopt when another kind came, the process ended or the deadline passed.
   std::optional<std::string> next_notice(std::string_view kind, milliseconds timeout);
 
+  // The dialog of a failed start, once the probe reported it on the screen; nullopt when another
+  // notice came, the process ended or the deadline passed. Throws on a report it cannot read.
+  std::optional<StartDialog> next_start_dialog(milliseconds timeout);
+
   // The next report of the page not taken yet; nullopt when none came before the deadline or
   // the process ended.
   std::optional<json::Value> next_report(milliseconds timeout);
@@ -163,6 +180,8 @@ class Desktop {
 
  private:
   Desktop() = default;
+  // Starts the program with `environment_`, its standard error to `error_path` when given.
+  void spawn_program(const std::filesystem::path& error_path);
   // Waits for the window to report that it finished loading `uri`; throws on another address.
   void wait_load_finished(std::string_view uri);
   // The next "@probe" line's kind and payload, reports queued on the way; nullopt at the
@@ -171,6 +190,7 @@ class Desktop {
       std::chrono::steady_clock::time_point deadline, bool stop_at_report);
 
   std::filesystem::path root_;
+  bool owns_root_ = true;  // removed with this object
   std::string executable_;
   std::vector<std::string> environment_;  // the application's, for a second start
   std::unique_ptr<SessionBus> bus_;
@@ -236,6 +256,14 @@ std::pair<double, double> middle_of(Desktop& app, std::string_view selector);
 
 // Presses and releases mouse button `button` (3: the right one) at `at` in the web view.
 void click(Desktop& app, std::pair<double, double> at, int button);
+
+// The application's XDG_RUNTIME_DIR beside the HOME `home`.
+std::filesystem::path runtime_dir(const std::filesystem::path& home);
+
+// A folder for LOCPATH with the locales tr_TR.UTF-8 and en_US.UTF-8, which the system may not
+// have: compiled once for the build tree and the C library's version, and shared by the tests
+// running side by side. Throws when localedef cannot compile them.
+std::filesystem::path compiled_locales();
 
 // The application's data folder under the HOME `home`.
 std::filesystem::path data_dir(const std::filesystem::path& home);

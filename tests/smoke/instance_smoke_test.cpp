@@ -1,19 +1,24 @@
 // One instance of the application per user: a second start on the same data folder hands over to
-// the running window (over the session bus) or, with no bus, says the application is running and
-// leaves; either way one window keeps the workspace and nothing of it is lost. Without a bus no
-// bus is started for the application either. Under a window manager, Hide minimises the window
+// the running window (over the session bus) or, with no bus, says in a dialog that the application
+// is running and leaves; either way one window keeps the workspace and nothing of it is lost.
+// Without a bus no bus is started for the application either, and an entry at the user's bus path
+// that is no socket is no bus. Under a window manager, Hide minimises the window
 // and a second start brings it back.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/config_values.h"
 #include "desktop_session.h"
 #include "display_suite.h"
+#include "headless/scratch_dir.h"
 #include "json/reader.h"
 #include "json/writer.h"
 
@@ -29,6 +34,7 @@ using smoke::saved_requests;
 using smoke::VirtualDisplay;
 
 const std::string kTitle(app::generated::kWindowTitle);
+const std::string kProductName(app::generated::kProductName);
 
 // The data folder's entries (the web engine's own folder aside) with their content.
 std::map<std::string, std::string> data_files(const std::filesystem::path& home) {
@@ -87,49 +93,133 @@ std::string names(const std::map<pid_t, std::string>& processes) {
   return text;
 }
 
-// Without a bus the data folder's lock alone decides, and nothing starts a bus: not the instance's
-// registration, not the toolkit's or the web engine's accessibility, not the keyring, whose
-// calls answer that the store cannot be reached.
+// Nothing of the application with the HOME `home` is left behind once it has ended; whatever is,
+// is killed.
+void expect_nothing_left(const std::filesystem::path& home) {
+  std::map<pid_t, std::string> left;
+  EXPECT_TRUE(eventually([&] { return (left = smoke::processes_with_home(home)).empty(); },
+                         milliseconds(5000)))
+      << "left behind: " << names(left);
+  for (const auto& process : left) ::kill(process.first, SIGKILL);
+}
+
+using Prepare = std::function<void(const std::filesystem::path& home)>;
+
+// A start without a session bus: the data folder's lock alone decides, and nothing starts a bus:
+// not the instance's registration, not the toolkit's or the web engine's accessibility, not the
+// keyring, whose calls answer that the store cannot be reached. A second start says in a dialog,
+// and on standard error, in the system language, that the application runs, and ends with 1
+// once the dialog is closed.
+void expect_alone_without_bus(const std::string& display, smoke::Bus bus, const Prepare& prepare,
+                              const std::vector<std::string>& second_environment, bool turkish) {
+  smoke::Launch without_bus;
+  without_bus.bus = bus;
+  auto app = Desktop::start(display, prepare, without_bus);
+  const auto home = app->home();
+  ASSERT_TRUE(eventually([&] { return saved_requests(home) == 1; }, milliseconds(5000)));
+  const auto before = data_files(home);
+  const json::Value read = app->js(
+      "return await window.__TOLVANE_SHELL__.invoke('get_secret', { reference: 'zintu.token' })"
+      "  .then(() => 'read', (error) => String(error));");
+  EXPECT_EQ(read, json::Value("Sistem güvenli deposuna erişilemedi.")) << json::write_compact(read);
+
+  smoke::Launch again;
+  again.environment = second_environment;
+  again.error_file = home.parent_path() / "second-start-errors";
+  auto second = app->start_again(again);
+  const std::string folder = data_dir(home).string();
+  const std::string said =
+      turkish ? "Tolvane zaten çalışıyor; veri klasörü " + folder + " kullanımda."
+              : "Tolvane is already running; its data folder " + folder + " is in use.";
+  const auto dialog = second->next_start_dialog(milliseconds(20000));
+  ASSERT_TRUE(dialog) << file_text(again.error_file);
+  EXPECT_EQ(dialog->title, kProductName);
+  EXPECT_EQ(dialog->text, said);
+  EXPECT_TRUE(smoke::press_keys_in_window(display, kProductName, {"Escape"}));
+  EXPECT_EQ(second->wait_exit(milliseconds(10000)), 1);
+  EXPECT_EQ(file_text(again.error_file), said + "\n");
+  EXPECT_EQ(smoke::windows_titled(display, kTitle), 1);
+  EXPECT_EQ(data_files(home), before);
+
+  add_request(*app);
+  ASSERT_TRUE(eventually([&] { return saved_requests(home) == 2; }, milliseconds(5000)));
+  EXPECT_EQ(others_with_home(home), (std::map<pid_t, std::string>{}))
+      << "started for the application: " << names(others_with_home(home));
+  app->command("close", "closing");
+  EXPECT_EQ(app->wait_exit(milliseconds(10000)), 0);
+  EXPECT_EQ(saved_requests(home), 2);
+  expect_nothing_left(home);
+}
+
 TEST_F(InstanceSmokeTest, WithoutASessionBusASecondStartSaysItIsRunningAndWritesNothing) {
-  const std::pair<smoke::Bus, const char*> cases[] = {
-      {smoke::Bus::Unset, "no bus address"},
-      {smoke::Bus::None, "an address at which nothing listens"},
+  {
+    SCOPED_TRACE("no bus address");
+    expect_alone_without_bus(display_->name(), smoke::Bus::Unset, {}, {}, false);
+  }
+  {
+    SCOPED_TRACE("an address at which nothing listens, a second start in Turkish");
+    const std::string locales = "LOCPATH=" + smoke::compiled_locales().string();
+    expect_alone_without_bus(display_->name(), smoke::Bus::None, {},
+                             {"LC_ALL=tr_TR.UTF-8", locales}, true);
+  }
+}
+
+// Where the user's bus would be, something left there that is no socket: as if nothing were.
+TEST_F(InstanceSmokeTest, AFileOrFolderWhereTheUsersBusWouldBeIsNoBus) {
+  const std::pair<Prepare, const char*> cases[] = {
+      {[](const std::filesystem::path& home) {
+         std::ofstream(smoke::runtime_dir(home) / "bus") << "left behind\n";
+       },
+       "a file"},
+      {[](const std::filesystem::path& home) {
+         std::filesystem::create_directory(smoke::runtime_dir(home) / "bus");
+       },
+       "a folder"},
   };
-  for (const auto& [bus, description] : cases) {
+  for (const auto& [prepare, description] : cases) {
     SCOPED_TRACE(description);
-    smoke::Launch without_bus;
-    without_bus.bus = bus;
-    auto app = Desktop::start(display_->name(), {}, without_bus);
+    expect_alone_without_bus(display_->name(), smoke::Bus::Unset, prepare, {}, false);
+  }
+}
+
+// The user's bus at $XDG_RUNTIME_DIR/bus with no address named, as a systemd user session has
+// it, whether the socket itself or a link to it: a second start hands over on it, and the
+// toolkit's accessibility bridge (on here; it uses libdbus, which does not follow the link by
+// itself) starts no bus beside it.
+TEST_F(InstanceSmokeTest, TheUsersBusAtTheRuntimeFolderIsTheSessionBus) {
+  headlesstest::ScratchDir folder;
+  const auto bus = smoke::SessionBus::start(folder.path(), folder.path() / "socket");
+  using Place = void (*)(const std::filesystem::path& socket, const std::filesystem::path& bus);
+  const std::pair<Place, const char*> cases[] = {
+      {[](const std::filesystem::path& socket, const std::filesystem::path& at) {
+         std::filesystem::create_hard_link(socket, at);
+       },
+       "the socket"},
+      {[](const std::filesystem::path& socket, const std::filesystem::path& at) {
+         std::filesystem::create_symlink(socket, at);
+       },
+       "a link to the socket"},
+  };
+  for (const auto& [place, description] : cases) {
+    SCOPED_TRACE(description);
+    smoke::Launch on_runtime_bus;
+    on_runtime_bus.bus = smoke::Bus::Unset;
+    on_runtime_bus.environment = {"NO_AT_BRIDGE=0"};
+    auto app = Desktop::start(
+        display_->name(),
+        [&, place = place](const std::filesystem::path& home) {
+          place(folder.path() / "socket", smoke::runtime_dir(home) / "bus");
+        },
+        on_runtime_bus);
     const auto home = app->home();
-    ASSERT_TRUE(eventually([&] { return saved_requests(home) == 1; }, milliseconds(5000)));
-    const auto before = data_files(home);
-    const json::Value read = app->js(
-        "return await window.__TOLVANE_SHELL__.invoke('get_secret', { reference: 'zintu.token' })"
-        "  .then(() => 'read', (error) => String(error));");
-    EXPECT_EQ(read, json::Value("Sistem güvenli deposuna erişilemedi."))
-        << json::write_compact(read);
-
     const Desktop::Ended second = app->run_again(milliseconds(20000));
-    EXPECT_EQ(second.status, 1);
-    const std::string& said = second.error_output;
-    EXPECT_TRUE(said.ends_with("\n") && said.find('\n') == said.size() - 1) << said;
-    EXPECT_NE(said.find("already running"), std::string::npos) << said;
+    EXPECT_EQ(second.status, 0) << second.error_output;
     EXPECT_EQ(smoke::windows_titled(display_->name(), kTitle), 1);
-    EXPECT_EQ(data_files(home), before);
-
-    add_request(*app);
-    ASSERT_TRUE(eventually([&] { return saved_requests(home) == 2; }, milliseconds(5000)));
     EXPECT_EQ(others_with_home(home), (std::map<pid_t, std::string>{}))
         << "started for the application: " << names(others_with_home(home));
     app->command("close", "closing");
     EXPECT_EQ(app->wait_exit(milliseconds(10000)), 0);
-    EXPECT_EQ(saved_requests(home), 2);
-    // Nothing of the application is left behind once it has ended.
-    std::map<pid_t, std::string> left;
-    EXPECT_TRUE(eventually([&] { return (left = smoke::processes_with_home(home)).empty(); },
-                           milliseconds(5000)))
-        << "left behind: " << names(left);
-    for (const auto& process : left) ::kill(process.first, SIGKILL);
+    expect_nothing_left(home);
   }
 }
 
