@@ -36,6 +36,7 @@ export interface TreeActionContext {
   leaveSettings(): void;
   showRequests(): void;
   toast: ShowToast;
+  clearToast(): void;
   clearSearch(): void;
   openDialog(dialog: TreeDialog): void;
   // The collection settings dialog, for the collection's root ("") or a folder.
@@ -161,7 +162,7 @@ function deleteDialog(
       requireNotRunning(context, target);
       context.pushSnapshot(takeDeleteSnapshot(context.getWorkspace(), target));
       context.setWorkspace((current) => deleteTarget(current, target));
-      context.toast("");
+      context.clearToast();
     },
   };
 }
@@ -212,7 +213,7 @@ async function duplicate(context: TreeActionContext, target: TreeTarget): Promis
     }
     context.clearSearch();
     context.showRequests();
-    context.toast("Kopya oluşturuldu.");
+    context.toast("success", "Kopya oluşturuldu.");
   } finally {
     context.setWorking(false);
   }
@@ -284,7 +285,7 @@ export async function runTreeAction(
   try {
     await perform(context, target, action, collection);
   } catch (error) {
-    context.toast(failureMessage(error));
+    context.toast("failure", failureMessage(error));
   }
 }
 
@@ -303,7 +304,7 @@ export function moveTreeRequest(
       .collections.find((c) => c.requests.some((r) => r.id === requestId));
     const request = source?.requests.find((r) => r.id === requestId);
     if (source && request && (source.id !== collectionId || request.folder !== folder)) {
-      context.toast("Çalışan isteği başka klasöre taşımadan önce durdurun.");
+      context.toast("failure", "Çalışan isteği başka klasöre taşımadan önce durdurun.");
       return;
     }
   }
