@@ -3,7 +3,7 @@
 // the latest workspace, and every check reads the latest workspace, so a collection deleted
 // while a dialog was open or a copy was prepared is reported instead of being brought back.
 import type { ShowToast } from "../components/toast/useToast";
-import { translate } from "../core/i18n";
+import { formatNumber, translate } from "../core/i18n";
 import type { SecretReader, SecretWriter } from "../core/secrets";
 import { copySecretRefs } from "../core/secrets";
 import { newRequest, type Collection, type Workspace } from "../core/workspace";
@@ -143,7 +143,7 @@ function deleteDescription(target: TreeTarget, collection: Collection): string {
   }
   const more = target.kind === "folder" ? " ve alt klasörler" : ", klasörler ve ortamlar";
   return translate("İçindeki {0} istek{1} de kaldırılacak. Gönderim geçmişi korunur.", [
-    requestsUnder(collection, target).length,
+    formatNumber(requestsUnder(collection, target).length),
     translate(more),
   ]);
 }
