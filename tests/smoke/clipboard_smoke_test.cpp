@@ -1,10 +1,15 @@
 // The text menu's Paste in the real window, with the clipboard held by another X client as a
-// terminal or xclip holds it (the classic X text formats only), and with nothing on it.
+// terminal or xclip holds it (the classic X text formats only), by one that never answers, and
+// with nothing on it.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "desktop_session.h"
 #include "display_suite.h"
@@ -14,6 +19,11 @@ namespace {
 
 using smoke::Desktop;
 using smoke::milliseconds;
+using Clock = std::chrono::steady_clock;
+
+std::int64_t ms_since(Clock::time_point start) {
+  return std::chrono::duration_cast<milliseconds>(Clock::now() - start).count();
+}
 
 constexpr std::string_view kField = "document.querySelector('#collection-sidebar input')";
 
@@ -26,11 +36,19 @@ class ClipboardSmokeTest : public smoke::DisplaySuite {
     return value.is_string() ? value.as_string() : "";
   }
 
-  std::string error_box_text() {
+  std::string error_box_text(milliseconds timeout = milliseconds(10000)) {
     const json::Value text = app_->js(
         "return document.querySelector('.context-action-error[role=alert]')"
-        "?.textContent ?? '';");
+        "?.textContent ?? '';",
+        timeout);
     return text.is_string() ? text.as_string() : "";
+  }
+
+  // The start of "Clipboard unavailable." in the language the interface shows now.
+  std::string unavailable_text() {
+    const json::Value lang = app_->js("return document.documentElement.lang;");
+    return lang.is_string() && lang.as_string() == "en" ? "Clipboard unavailable."
+                                                        : "Panoya erişilemedi.";
   }
 
   // Right-clicks the field and chooses Paste in the menu that opens, as a user would.
@@ -55,6 +73,31 @@ TEST_F(ClipboardSmokeTest, PastesTextAnotherClientOffersOnlyInTheClassicXFormats
       << "field: " << field_value()
       << "; formats asked: " << testing::PrintToString(owner->requested());
   EXPECT_EQ(error_box_text(), "");
+}
+
+// A program that took the clipboard and hung: Paste gives up as the toolkit's reader does, within
+// 3 s, and the page keeps answering while it waits (each look at the page answers within 2 s,
+// where reading the clipboard through the engine held it for a minute).
+TEST_F(ClipboardSmokeTest, PasteFromAnOwnerThatNeverAnswersGivesUpSoonAndThePageKeepsAnswering) {
+  auto owner = smoke::ClipboardOwner::start_silent(display_->name());
+  paste_from_text_menu();
+  const auto chosen = Clock::now();
+  std::string shown;
+  while (shown.empty() && ms_since(chosen) < 8000) {
+    std::this_thread::sleep_for(milliseconds(100));
+    const auto asked = Clock::now();
+    try {
+      shown = error_box_text(milliseconds(2000));
+    } catch (const std::runtime_error&) {
+      FAIL() << "the page did not answer within 2 s, " << ms_since(chosen) - ms_since(asked)
+             << " ms after Paste was chosen";
+    }
+  }
+  const std::int64_t gave_up_ms = ms_since(chosen);
+  EXPECT_TRUE(shown.starts_with(unavailable_text())) << shown << " after " << gave_up_ms << " ms";
+  EXPECT_LT(gave_up_ms, 5000);
+  EXPECT_FALSE(owner->requested().empty());
+  EXPECT_EQ(field_value(), "");
 }
 
 TEST_F(ClipboardSmokeTest, PasteWithNothingOnTheClipboardSaysTheClipboardIsUnavailable) {

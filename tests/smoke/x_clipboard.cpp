@@ -71,8 +71,9 @@ void answer(Display* x, const XSelectionRequestEvent& request, const Formats& fo
   XFlush(x);
 }
 
-// Answers requests until something is written to `stop_fd`.
-void serve(Display* x, const std::string& text, int stop_fd,
+// Answers requests with `text` until something is written to `stop_fd`; without a text, notes
+// them and leaves them unanswered.
+void serve(Display* x, const std::optional<std::string>& text, int stop_fd,
            const std::function<void(std::string)>& note) {
   const Formats formats{XInternAtom(x, "TARGETS", False), XInternAtom(x, "UTF8_STRING", False),
                         XInternAtom(x, "TEXT", False)};
@@ -84,7 +85,7 @@ void serve(Display* x, const std::string& text, int stop_fd,
       char* name = XGetAtomName(x, event.xselectionrequest.target);
       note(name != nullptr ? name : "");
       if (name != nullptr) XFree(name);
-      answer(x, event.xselectionrequest, formats, text);
+      if (text) answer(x, event.xselectionrequest, formats, *text);
     }
     pollfd watched[] = {{ConnectionNumber(x), POLLIN, 0}, {stop_fd, POLLIN, 0}};
     if (::poll(watched, 2, -1) < 0 && errno != EINTR) return;
@@ -96,6 +97,15 @@ void serve(Display* x, const std::string& text, int stop_fd,
 
 std::unique_ptr<ClipboardOwner> ClipboardOwner::start(const std::string& display,
                                                       std::string text) {
+  return take(display, std::move(text));
+}
+
+std::unique_ptr<ClipboardOwner> ClipboardOwner::start_silent(const std::string& display) {
+  return take(display, std::nullopt);
+}
+
+std::unique_ptr<ClipboardOwner> ClipboardOwner::take(const std::string& display,
+                                                     std::optional<std::string> text) {
   std::unique_ptr<ClipboardOwner> owner(new ClipboardOwner());
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");

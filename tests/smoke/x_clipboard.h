@@ -1,11 +1,12 @@
 // Another X client holding the CLIPBOARD selection, as a terminal or xclip holds what was copied in
 // it: it offers its text only in the classic X text formats (UTF8_STRING, STRING and TEXT) and
 // answers each request from a thread of its own until it goes, which leaves the selection without
-// an owner.
+// an owner. A silent owner takes the selection and never answers, as a hung program would.
 #pragma once
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,8 @@ class ClipboardOwner {
  public:
   // Takes the selection on `display`. Throws std::runtime_error when it cannot.
   static std::unique_ptr<ClipboardOwner> start(const std::string& display, std::string text);
+  // Takes the selection on `display` and leaves every request unanswered (still noting it).
+  static std::unique_ptr<ClipboardOwner> start_silent(const std::string& display);
   ~ClipboardOwner();
   ClipboardOwner(const ClipboardOwner&) = delete;
   ClipboardOwner& operator=(const ClipboardOwner&) = delete;
@@ -27,6 +30,8 @@ class ClipboardOwner {
 
  private:
   ClipboardOwner() = default;
+  static std::unique_ptr<ClipboardOwner> take(const std::string& display,
+                                              std::optional<std::string> text);
   void note(std::string format);
 
   loopback::detail::UniqueFd stop_read_;

@@ -111,17 +111,26 @@ describe("text menu", () => {
     await page.close();
   });
 
-  // The engine's reader finds nothing when the clipboard's owner offers only the classic X text
-  // formats; the desktop's own reading then gives the text.
+  // On the desktop only the desktop's own reader is asked: the engine's would hold the page while
+  // a hung program owns the clipboard, and misses text offered only in the classic X formats.
   it.each([
-    ["the engine's text, without asking the desktop", "XY", "N", "aXYef", 0],
-    ["the desktop's text when the engine reads nothing", "", "N", "aNef", 1],
-    ["nothing, saying so, when neither has text", "", null, "abcdef", 1],
-  ] as const)("pastes in the desktop mode %s", async (_, engine, native, expected, asked) => {
+    ["the desktop's text, never asking the engine", "N", "aNef"],
+    ["nothing, saying so, when the desktop has no text", null, "abcdef"],
+  ] as const)("pastes in the desktop mode %s", async (_, native, expected) => {
     const { page, problems } = await pageWithField(undefined, {
       read_clipboard_text: { reply: native },
     });
-    await page.evaluate((text) => navigator.clipboard.writeText(text), engine);
+    await page.evaluate(() => {
+      const clipboard = navigator.clipboard;
+      const read = clipboard.readText.bind(clipboard);
+      const counted = window as unknown as { __engineReads: number };
+      counted.__engineReads = 0;
+      clipboard.readText = () => {
+        counted.__engineReads += 1;
+        return read();
+      };
+      return clipboard.writeText("XY");
+    });
     await choose(page, "Yapıştır");
     // Unchanged, the field waits for the message; changed, the message must not have come.
     const said = expected === "abcdef";
@@ -130,7 +139,10 @@ describe("text menu", () => {
     if (said) {
       await expect(page.getByRole("alert").textContent()).resolves.toContain("Panoya erişilemedi.");
     }
-    expect(await calls(page, "read_clipboard_text")).toHaveLength(asked);
+    expect(await calls(page, "read_clipboard_text")).toHaveLength(1);
+    const engineReads = () =>
+      page.evaluate(() => (window as unknown as { __engineReads: number }).__engineReads);
+    expect(await engineReads()).toBe(0);
     expect(problems.pageErrors).toEqual([]);
     await page.close();
   });

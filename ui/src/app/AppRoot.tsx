@@ -80,7 +80,7 @@ export function AppRoot() {
   useTheme(preferences.theme);
   const pages = usePageState();
   const sidebar = useSidebarVisibility(preferences.sidebarMode);
-  const [toast, showToast] = useToast();
+  const [toast, showToast, clearToast] = useToast();
   const [modal, setModal] = useState<ModalKind | null>(null);
   const [paletteOpen, setPaletteOpen] = useState(false);
   const [flowFocus, setFlowFocus] = useState<FlowFocus | null>(null);
@@ -124,7 +124,7 @@ export function AppRoot() {
     setSettingsTarget({ collectionId, scope });
     setModal("collection");
   };
-  const exportEffects = { saveTextFile, toast: (line: string) => showToast(line) };
+  const exportEffects = { saveTextFile, toast: showToast };
   const tree = useTreeActions({
     getWorkspace,
     setWorkspace: edit,
@@ -133,6 +133,7 @@ export function AppRoot() {
     leaveSettings: pages.leaveSettings,
     showRequests: () => pages.show("requests"),
     toast: showToast,
+    clearToast,
     setSearch: search.set,
     openCollectionSettings,
     openOrganisation: () => setRequestTab("Organize"),
@@ -203,11 +204,11 @@ export function AppRoot() {
     try {
       await store.recover();
     } catch (error) {
-      showToast(failureMessage(error));
+      showToast("failure", failureMessage(error));
       throw error;
     }
     tree.dropSnapshots();
-    showToast("Önceki yedek kurtarıldı.");
+    showToast("success", "Önceki yedek kurtarıldı.");
   };
 
   const choose = (item: PaletteItem) =>
@@ -392,6 +393,7 @@ export function AppRoot() {
                   edit((current) => addRequest(current, opened, collectionId));
                   pages.show("requests");
                   showToast(
+                    "success",
                     "Gönderim yeni istek olarak açıldı; gizli değerleri ve dosyaları kontrol edin.",
                   );
                 }}
@@ -451,7 +453,7 @@ export function AppRoot() {
           onUndo={tree.undo}
           onDismiss={tree.dropSnapshots}
         />
-        <Toast text={toast} />
+        <Toast line={toast} />
         {tree.working && <TreeWorking />}
         <FrameDialogs
           hidden={pages.page === "settings"}

@@ -1,11 +1,12 @@
 // The rows of the collection tree: collection headings, folder rows and request rows, each placed
 // at its own top. Every node carries the data attributes the drop-target search and the context
 // menu read, so the handlers are shared by all rows and a row renders again only when what it
-// shows changes.
+// shows changes, the interface language included (its titles and grouped counts).
 import { ChevronDown, ChevronRight, Folder, Loader2, Settings } from "lucide-react";
 import { memo, type DragEvent, type KeyboardEvent, type MouseEvent } from "react";
-import { translate } from "../core/i18n";
+import { formatNumber, translate } from "../core/i18n";
 import type { Collection, SavedRequest } from "../core/workspace";
+import { useLanguage } from "../hooks/useLanguage";
 import { headingHeight, rowHeight } from "./treeLayout";
 import { folderIndent, requestIndent, type TreeRow } from "./treeRows";
 import type { RowDragHandlers } from "./useRequestDrag";
@@ -37,6 +38,7 @@ interface HeadingProps {
 }
 
 export const CollectionHeading = memo(function CollectionHeading(props: HeadingProps) {
+  useLanguage();
   const { collection, collapsed, handlers } = props;
   const { id, name } = collection;
   const manageLabel = translate("{0} koleksiyonunu düzenle", [name]);
@@ -61,7 +63,7 @@ export const CollectionHeading = memo(function CollectionHeading(props: HeadingP
         <Chevron collapsed={collapsed} />
         <Folder className="tree-folder-icon" size={15} aria-hidden="true" />
         <span className="tree-name">{name}</span>
-        <small className="tree-count">{collection.requests.length}</small>
+        <small className="tree-count">{formatNumber(collection.requests.length)}</small>
       </button>
       <button
         type="button"
@@ -84,6 +86,7 @@ interface FolderRowProps {
 }
 
 export const FolderRow = memo(function FolderRow({ row, top, feedback, handlers }: FolderRowProps) {
+  useLanguage();
   return (
     <button
       type="button"
@@ -102,7 +105,7 @@ export const FolderRow = memo(function FolderRow({ row, top, feedback, handlers 
       <Chevron collapsed={row.collapsed} />
       <Folder className="tree-folder-icon" size={14} aria-hidden="true" />
       <span className="tree-name">{row.name}</span>
-      <small className="tree-count">{row.count}</small>
+      <small className="tree-count">{formatNumber(row.count)}</small>
     </button>
   );
 });
@@ -120,6 +123,7 @@ interface RequestRowProps {
 }
 
 export const RequestRow = memo(function RequestRow(props: RequestRowProps) {
+  useLanguage();
   const { request, handlers } = props;
   const className =
     "request-item" +

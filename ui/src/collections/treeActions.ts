@@ -3,7 +3,7 @@
 // the latest workspace, and every check reads the latest workspace, so a collection deleted
 // while a dialog was open or a copy was prepared is reported instead of being brought back.
 import type { ShowToast } from "../components/toast/useToast";
-import { translate } from "../core/i18n";
+import { formatNumber, translate } from "../core/i18n";
 import type { SecretReader, SecretWriter } from "../core/secrets";
 import { copySecretRefs } from "../core/secrets";
 import { newRequest, type Collection, type Workspace } from "../core/workspace";
@@ -36,6 +36,7 @@ export interface TreeActionContext {
   leaveSettings(): void;
   showRequests(): void;
   toast: ShowToast;
+  clearToast(): void;
   clearSearch(): void;
   openDialog(dialog: TreeDialog): void;
   // The collection settings dialog, for the collection's root ("") or a folder.
@@ -142,7 +143,7 @@ function deleteDescription(target: TreeTarget, collection: Collection): string {
   }
   const more = target.kind === "folder" ? " ve alt klasörler" : ", klasörler ve ortamlar";
   return translate("İçindeki {0} istek{1} de kaldırılacak. Gönderim geçmişi korunur.", [
-    requestsUnder(collection, target).length,
+    formatNumber(requestsUnder(collection, target).length),
     translate(more),
   ]);
 }
@@ -161,7 +162,7 @@ function deleteDialog(
       requireNotRunning(context, target);
       context.pushSnapshot(takeDeleteSnapshot(context.getWorkspace(), target));
       context.setWorkspace((current) => deleteTarget(current, target));
-      context.toast("");
+      context.clearToast();
     },
   };
 }
@@ -212,7 +213,7 @@ async function duplicate(context: TreeActionContext, target: TreeTarget): Promis
     }
     context.clearSearch();
     context.showRequests();
-    context.toast("Kopya oluşturuldu.");
+    context.toast("success", "Kopya oluşturuldu.");
   } finally {
     context.setWorking(false);
   }
@@ -284,7 +285,7 @@ export async function runTreeAction(
   try {
     await perform(context, target, action, collection);
   } catch (error) {
-    context.toast(failureMessage(error));
+    context.toast("failure", failureMessage(error));
   }
 }
 
@@ -303,7 +304,7 @@ export function moveTreeRequest(
       .collections.find((c) => c.requests.some((r) => r.id === requestId));
     const request = source?.requests.find((r) => r.id === requestId);
     if (source && request && (source.id !== collectionId || request.folder !== folder)) {
-      context.toast("Çalışan isteği başka klasöre taşımadan önce durdurun.");
+      context.toast("failure", "Çalışan isteği başka klasöre taşımadan önce durdurun.");
       return;
     }
   }

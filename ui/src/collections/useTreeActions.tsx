@@ -31,6 +31,7 @@ export type TreeActionOptions = Pick<
   | "leaveSettings"
   | "showRequests"
   | "toast"
+  | "clearToast"
   | "openCollectionSettings"
   | "openOrganisation"
   | "copyText"
@@ -77,6 +78,7 @@ export function useTreeActions(options: TreeActionOptions): TreeActions {
       leaveSettings: o.leaveSettings,
       showRequests: o.showRequests,
       toast: o.toast,
+      clearToast: o.clearToast,
       clearSearch: () => o.setSearch(""),
       openDialog: (description) => {
         openings.current += 1;

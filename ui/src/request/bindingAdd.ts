@@ -7,6 +7,7 @@ import { translate } from "../core/i18n";
 import { composeMessage } from "../core/messageText";
 import type { Workspace } from "../core/workspace";
 import { failureMessage } from "../core/workspaceStore";
+import type { ShowToast } from "../components/toast/useToast";
 import type { ApplyBindings, BindingReport, ResponseBinding } from "./bindings";
 
 export interface BindingAddTarget {
@@ -24,7 +25,7 @@ export interface BindingAddEffects {
   apply: ApplyBindings;
   changeWorkspace(update: (current: Workspace) => Workspace): void;
   setReport(requestId: string, report: BindingReport): void;
-  toast(text: string): void;
+  toast: ShowToast;
 }
 
 // The request's bindings with one more, written into the latest workspace; a request removed
@@ -60,7 +61,10 @@ export async function addBinding(
     try {
       await effects.redactHistory(collectionId, requestId, binding.pointer);
     } catch (error) {
-      effects.toast(composeMessage("Geçmişte gizleme uygulanamadı: {0}", [failureMessage(error)]));
+      effects.toast(
+        "failure",
+        composeMessage("Geçmişte gizleme uygulanamadı: {0}", [failureMessage(error)]),
+      );
       return false;
     }
   }
@@ -71,12 +75,13 @@ export async function addBinding(
     target.environmentId,
   );
   if (report.updates.length === 0) {
-    effects.toast(report.warnings.join(" "));
+    effects.toast("failure", report.warnings.join(" "));
     return false;
   }
   effects.changeWorkspace((current) => appendBinding(current, collectionId, requestId, binding));
   effects.setReport(requestId, report);
   effects.toast(
+    "success",
     translate("{{{0}}} atandı; sonraki başarılı yanıtlarda otomatik güncellenecek.", [
       binding.variable,
     ]),

@@ -1,4 +1,5 @@
 import { useMemo } from "react";
+import type { ShowToast } from "../components/toast/useToast";
 import { saveBinaryFile, saveTextFile, type ResponseOutput } from "../core/commands";
 import { translate } from "../core/i18n";
 import { useLanguage } from "../hooks/useLanguage";
@@ -34,7 +35,7 @@ export interface ResponsePaneProps {
   onViewState(next: ResponseViewState): void;
   // Opens the binding dialog for the kept response.
   onBind(): void;
-  toast(line: string): void;
+  toast: ShowToast;
 }
 
 const truncatedWarning = "Yanıt 5 MB sınırında kesildi; gösterilen gövde tam değil.";
@@ -72,8 +73,10 @@ export function ResponsePane(props: ResponsePaneProps) {
       { saveText: saveTextFile, saveBinary: saveBinaryFile },
       props.toast,
     );
-  const copy = async () =>
-    props.toast((await copyText(text, systemClipboard())) ? copiedToast : copyRefusedToast);
+  const copy = async () => {
+    if (await copyText(text, systemClipboard())) props.toast("success", copiedToast);
+    else props.toast("failure", copyRefusedToast);
+  };
   const onBody = viewState.tab === "body";
 
   return (

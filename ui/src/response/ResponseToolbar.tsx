@@ -1,5 +1,5 @@
 import { Copy, Link2 } from "lucide-react";
-import { translate } from "../core/i18n";
+import { formatNumber, translate } from "../core/i18n";
 import type { BodyView } from "./displayText";
 import type { ResponseViewState } from "./viewState";
 
@@ -47,7 +47,7 @@ export function ResponseToolbar({
           className={onBody ? undefined : "active"}
           onClick={() => onChange({ ...state, tab: "headers" })}
         >
-          Headers <span className="response-tab-count">{headerCount}</span>
+          Headers <span className="response-tab-count">{formatNumber(headerCount)}</span>
         </button>
       </div>
       {onBody && (

@@ -1,5 +1,6 @@
 // Saving and copying a response, with their outcome reported as one toast line (a dictionary key
-// or a failure's own text). The file dialog and the clipboard are passed in.
+// or a failure's own text, marked as a failure). The file dialog and the clipboard are passed in.
+import type { ShowToast } from "../components/toast/useToast";
 import { failureMessage } from "../core/workspaceStore";
 import { responseFileName } from "./fileName";
 import type { ViewedResponse } from "./responseRecord";
@@ -22,14 +23,14 @@ export const copyRefusedToast = "Panoya erişilemedi. Metni seçip kopyalayabili
 export async function saveResponse(
   response: ViewedResponse,
   effects: SaveEffects,
-  toast: (line: string) => void,
+  toast: ShowToast,
 ): Promise<void> {
   const name = responseFileName(response);
   try {
     if (response.binary) await effects.saveBinary(response, name);
-    else if (await effects.saveText(name, response.body)) toast(savedToast);
+    else if (await effects.saveText(name, response.body)) toast("success", savedToast);
   } catch (error) {
-    toast(failureMessage(error));
+    toast("failure", failureMessage(error));
   }
 }
 

@@ -1,7 +1,9 @@
 // @vitest-environment jsdom
+import { act } from "react";
 import { describe, expect, it, vi } from "vitest";
 import { CollectionTree, type CollectionTreeProps } from "../../src/collections/CollectionTree";
 import { isBusy } from "../../src/core/busy";
+import { setInterfaceLanguage } from "../../src/core/i18n";
 import type { Collection } from "../../src/core/workspace";
 import { fire, mount, pointer, press, useComponentTests } from "../support/dom";
 import { collection, savedRequest } from "../support/workspaceRecords";
@@ -137,6 +139,26 @@ describe("rendering", () => {
     expect(manage.title).toBe("Other koleksiyonunu düzenle");
     fire(manage, pointer("click"));
     expect(props.onManage).toHaveBeenCalledWith("d");
+  });
+});
+
+describe("counts", () => {
+  // 4,800 requests: 1,200 in "Bulk / Deep", shown first, the others in "Rest".
+  const large = collection("big", "Big", {
+    requests: Array.from({ length: 4800 }, (_, i) =>
+      savedRequest(`q${i}`, `Q${i}`, "GET", i < 1200 ? "Bulk / Deep" : "Rest"),
+    ),
+  });
+  const counts = () =>
+    [...document.querySelectorAll(".tree-count")].map((count) => count.textContent);
+
+  it("groups a badge's digits by the interface language, and follows a change of it", () => {
+    renderTree({ collections: [large], activeId: "q0" });
+    expect(counts()).toEqual(["4.800", "0", "1.200"]);
+    act(() => setInterfaceLanguage("en"));
+    expect(counts()).toEqual(["4,800", "0", "1,200"]);
+    expect(heading("big").querySelector<HTMLElement>(".icon")!.title).toBe("Edit Big collection");
+    expect(row("q0").title).toBe("Drag to reorder or add a flow step · Alt+↑ / Alt+↓");
   });
 });
 

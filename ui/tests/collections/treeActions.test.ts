@@ -78,7 +78,8 @@ function root(changes: Partial<TreeActionContext> = {}) {
     settingsShown: false,
     leaveSettings: () => state.log.push("leave settings"),
     showRequests: () => state.log.push("requests page"),
-    toast: (text) => state.log.push(`toast ${text}`),
+    toast: (kind, text) => state.log.push(`${kind} ${text}`),
+    clearToast: () => state.log.push("toast cleared"),
     clearSearch: () => state.log.push("clear search"),
     openDialog: (dialog) => state.dialogs.push(dialog),
     openCollectionSettings: (id, path) => state.log.push(`settings ${id} "${path}"`),
@@ -160,7 +161,7 @@ describe("actions that act at once", () => {
   ])("refuses %s", async (_, target, action) => {
     const { state, run } = root({ busyId: "b1" });
     await run(target, action);
-    expect(state.log).toEqual(["toast Önce devam eden isteği durdurun."]);
+    expect(state.log).toEqual(["failure Önce devam eden isteği durdurun."]);
     expect(state.dialogs).toEqual([]);
   });
 });
@@ -243,7 +244,7 @@ describe("dialogs", () => {
     dialog.submit("");
     expect(state.snapshots).toEqual([{ collection: before.collections[0], target, index: 0 }]);
     expect(state.workspace).not.toBe(before);
-    expect(state.log).toEqual(["toast "]);
+    expect(state.log).toEqual(["toast cleared"]);
   });
 
   it("checks the running request and the collection again when the delete is confirmed", async () => {
@@ -277,7 +278,7 @@ describe("duplicates", () => {
       "working true",
       "clear search",
       "requests page",
-      "toast Kopya oluşturuldu.",
+      "success Kopya oluşturuldu.",
       "working false",
     ]);
   });
@@ -328,7 +329,7 @@ describe("duplicates", () => {
     expect(state.log).toEqual([
       "working true",
       "working false",
-      "toast Koleksiyon artık mevcut değil.",
+      "failure Koleksiyon artık mevcut değil.",
     ]);
   });
 
@@ -357,7 +358,7 @@ describe("duplicates", () => {
     state.items.clear();
     await run(whole, "duplicate");
     expect(names()).toEqual([["List", "Orders", "Refunds", "Deep"], ["Ping"]]);
-    expect(state.log).toEqual(["working true", "working false", `toast ${refused}`]);
+    expect(state.log).toEqual(["working true", "working false", `failure ${refused}`]);
   });
 });
 
@@ -370,7 +371,7 @@ describe("moves", () => {
 
   it("keeps the request being sent in its folder and collection", () => {
     const state = move("r1", "r1", "c", "A");
-    expect(state.log).toEqual(["toast Çalışan isteği başka klasöre taşımadan önce durdurun."]);
+    expect(state.log).toEqual(["failure Çalışan isteği başka klasöre taşımadan önce durdurun."]);
     expect(state.workspace.collections[0].requests[0].id).toBe("r1");
   });
 

@@ -36,6 +36,7 @@ function setUp(changes: Partial<TreeActionOptions> = {}) {
     leaveSettings: vi.fn(),
     showRequests: vi.fn(),
     toast,
+    clearToast: vi.fn(),
     setSearch: vi.fn(),
     openCollectionSettings: vi.fn(),
     openOrganisation: vi.fn(),

@@ -202,28 +202,23 @@ describe("textMenuItems: actions", () => {
     expect(refused.report).toHaveBeenCalledWith(clipboardRefused);
   });
 
-  // The engine's reader finds nothing when the clipboard's owner offers only the classic X text
-  // formats; the desktop's own reader then does. "-" is a reader that is absent, "!" one that
-  // rejects.
+  // On the desktop only its own reader is asked (the engine's would hold the page while a hung
+  // owner keeps the clipboard); the Browser preview has only the engine's. "-" is a reader that is
+  // absent, "!" one that rejects.
   it.each([
-    ["the engine's text, without asking the desktop", "XY", "N", "aXYef", false],
-    ["the desktop's text when the engine reads nothing", "", "N", "aNef", true],
-    ["the desktop's text when the engine's read fails", "!", "N", "aNef", true],
-    ["the desktop's text when the engine has no reader", "-", "N", "aNef", true],
-    ["nothing, saying so, when neither has text", "", null, "abcdef", true],
-    ["nothing, saying so, when the desktop's read fails", "", "!", "abcdef", true],
-    ["nothing, saying so, in the Browser preview's empty read", "", "-", "abcdef", false],
-    ["nothing, saying so, in the Browser preview's failed read", "!", "-", "abcdef", false],
-  ] as const)("pastes %s", async (_, engine, native, value, askedDesktop) => {
+    ["the desktop's text, not asking the engine", "XY", "N", "aNef", "desktop"],
+    ["the desktop's text where the engine has no reader", "-", "N", "aNef", "desktop"],
+    ["nothing, saying so, when the desktop has no text", "XY", null, "abcdef", "desktop"],
+    ["nothing, saying so, when the desktop's read fails", "XY", "!", "abcdef", "desktop"],
+    ["the engine's text in the Browser preview", "XY", "-", "aXYef", "engine"],
+    ["nothing, saying so, in the Browser preview's empty read", "", "-", "abcdef", "engine"],
+    ["nothing, saying so, in the Browser preview's failed read", "!", "-", "abcdef", "engine"],
+  ] as const)("pastes %s", async (_, engine, native, value, asked) => {
     const input = field('<input value="abcdef">', [1, 4]);
-    const clipboard =
-      engine === "-"
-        ? "none"
-        : {
-            writeText: async () => {},
-            readText: () =>
-              engine === "!" ? Promise.reject(new Error("denied")) : Promise.resolve(engine),
-          };
+    const readText = vi.fn(() =>
+      engine === "!" ? Promise.reject(new Error("denied")) : Promise.resolve(engine),
+    );
+    const clipboard = engine === "-" ? "none" : { writeText: async () => {}, readText };
     const readNative = vi.fn(() =>
       native === "!" ? Promise.reject("Pano okunamadı") : Promise.resolve(native),
     );
@@ -231,7 +226,9 @@ describe("textMenuItems: actions", () => {
     run(items, "paste");
     await settle();
     expect(input.value).toBe(value);
-    expect(readNative).toHaveBeenCalledTimes(askedDesktop ? 1 : 0);
+    expect([readText.mock.calls.length, readNative.mock.calls.length]).toEqual(
+      asked === "desktop" ? [0, 1] : [1, 0],
+    );
     if (value === "abcdef") expect(report).toHaveBeenCalledWith(clipboardRefused);
     else expect(report).not.toHaveBeenCalled();
   });

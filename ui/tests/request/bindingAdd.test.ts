@@ -1,4 +1,5 @@
 import { beforeEach, describe, expect, it } from "vitest";
+import type { ToastKind } from "../../src/components/toast/useToast";
 import { setInterfaceLanguage } from "../../src/core/i18n";
 import type { Workspace } from "../../src/core/workspace";
 import { addBinding, type BindingAddTarget } from "../../src/request/bindingAdd";
@@ -49,7 +50,7 @@ function setUp() {
     },
     changeWorkspace: harness.holder.change,
     setReport: (requestId: string, report: BindingReport) => reports.set(requestId, report),
-    toast: (text: string) => toasts.push(text),
+    toast: (kind: ToastKind, text: string) => toasts.push(`${kind}: ${text}`),
   };
   const failRedaction = (message: string) => (redactFailure = message);
   const bindings = () => harness.holder.workspace.collections[0]?.requests[0]?.responseBindings;
@@ -69,7 +70,7 @@ describe("adding a binding from the dialog", () => {
       warnings: [],
     });
     expect(t.toasts).toEqual([
-      "{{token}} atandı; sonraki başarılı yanıtlarda otomatik güncellenecek.",
+      "success: {{token}} atandı; sonraki başarılı yanıtlarda otomatik güncellenecek.",
     ]);
   });
 
@@ -90,7 +91,7 @@ describe("adding a binding from the dialog", () => {
     expect(await addBinding(binding("token", "/data/access_token"), target(), t.effects)).toBe(
       false,
     );
-    expect(t.toasts).toEqual(["Geçmişte gizleme uygulanamadı: database is locked"]);
+    expect(t.toasts).toEqual(["failure: Geçmişte gizleme uygulanamadı: database is locked"]);
     expect(t.events).toEqual(["redact c r /data/access_token"]);
     expect(t.store.writes).toEqual([]);
     expect(t.bindings()).toEqual([existing]);
@@ -102,7 +103,7 @@ describe("adding a binding from the dialog", () => {
       await addBinding(binding("token", "/nothing", { secret: false }), target(), t.effects),
     ).toBe(false);
     expect(t.toasts).toEqual([
-      "token: Alan metin, sayı veya boolean olmalı; null, nesne ve dizi atanmaz.",
+      "failure: token: Alan metin, sayı veya boolean olmalı; null, nesne ve dizi atanmaz.",
     ]);
     expect(t.bindings()).toEqual([existing]);
     expect(t.reports.size).toBe(0);

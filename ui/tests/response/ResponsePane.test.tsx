@@ -126,7 +126,7 @@ describe("ResponsePane", () => {
     await act(async () => button("Yanıtı kopyala").click());
     expect(clipboard.written).toHaveLength(1);
     expect(clipboard.written[0]).toBe(body);
-    expect(pane.toast).toHaveBeenLastCalledWith("Panoya kopyalandı");
+    expect(pane.toast).toHaveBeenLastCalledWith("success", "Panoya kopyalandı");
   });
 
   it("copies the pretty text and reports a refused clipboard", async () => {
@@ -137,19 +137,20 @@ describe("ResponsePane", () => {
     installClipboard(false);
     await act(async () => button("Yanıtı kopyala").click());
     expect(pane.toast).toHaveBeenLastCalledWith(
+      "failure",
       "Panoya erişilemedi. Metni seçip kopyalayabilirsiniz.",
     );
   });
 
   it.each([
-    ["saved", async () => true, "Dosya kaydedildi."],
+    ["saved", async () => true, ["success", "Dosya kaydedildi."]],
     ["cancelled", async () => false, null],
     [
       "refused",
       async () => {
         throw "Dosya yazılamadı.";
       },
-      "Dosya yazılamadı.",
+      ["failure", "Dosya yazılamadı."],
     ],
   ])("saves the body as received as response.json: %s", async (_, outcome, toast) => {
     vi.mocked(saveTextFile).mockImplementation(outcome);
@@ -157,7 +158,7 @@ describe("ResponsePane", () => {
     await act(async () => button("Yanıtı kaydet").click());
     expect(saveTextFile).toHaveBeenCalledWith("response.json", '{"b":1,"a":2}');
     if (toast === null) expect(pane.toast).not.toHaveBeenCalled();
-    else expect(pane.toast).toHaveBeenCalledWith(toast);
+    else expect(pane.toast).toHaveBeenCalledWith(...toast);
   });
 
   it("saves a binary response through the binary save with its file name", async () => {
@@ -171,7 +172,7 @@ describe("ResponsePane", () => {
     const pane = renderPane({ response });
     await act(async () => button("Yanıtı kaydet").click());
     expect(vi.mocked(saveBinaryFile).mock.calls[0][1]).toBe("response.pdf");
-    expect(pane.toast).toHaveBeenCalledWith("Kayıt başarısız.");
+    expect(pane.toast).toHaveBeenCalledWith("failure", "Kayıt başarısız.");
   });
 
   it.each([

@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import { describe, expect, it, vi } from "vitest";
 import { isBusy } from "../../src/core/busy";
+import { setInterfaceLanguage } from "../../src/core/i18n";
 import type { Workspace } from "../../src/core/workspace";
 import {
   WorkspaceBackupCard,
@@ -13,6 +14,7 @@ import {
 } from "../../src/transfer/backup/workspaceBackup";
 import { button, byLabel, click, errorText, settle } from "../collections/editorDom";
 import { fire, mount, useComponentTests } from "../support/dom";
+import { collection, savedRequest } from "../support/workspaceRecords";
 import { sampleWorkspace } from "./backupFixture";
 
 useComponentTests();
@@ -146,6 +148,24 @@ describe("WorkspaceBackupCard: restoring", () => {
     expect(onRestore.mock.calls[0][0]).toEqual(sampleWorkspace());
     expect(confirmation()).toBeNull();
     expect(isBusy()).toBe(false);
+  });
+
+  it.each([
+    ["tr", "1 koleksiyon, 1.200 istek, 0 akış"],
+    ["en", "1 collection, 1,200 requests, 0 flows"],
+  ] as const)("groups a large backup's counts in %s", async (language, counts) => {
+    const requests = Array.from({ length: 1200 }, (_, i) => savedRequest(`q${i}`, `Q${i}`));
+    const large = {
+      ...sampleWorkspace(),
+      activeId: "q0",
+      collections: [collection("c", "C", { requests })],
+    };
+    card();
+    chooseFile(fileOf(writeWorkspaceBackup(large).text));
+    // The confirmation is drawn once the file is read, in the language current then.
+    setInterfaceLanguage(language);
+    await settle();
+    expect(document.querySelector(".backup-confirmation")?.textContent).toContain(counts);
   });
 
   it("closes the confirmation on Vazgeç without restoring", async () => {

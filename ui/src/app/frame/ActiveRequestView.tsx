@@ -83,7 +83,7 @@ export function ActiveRequestView(props: ActiveRequestViewProps) {
           <UploadPanel
             request={request}
             onChange={editRequest}
-            onError={props.actionSources.toast}
+            onError={(text) => props.actionSources.toast("failure", text)}
           />
         ),
         bindingList: (

@@ -86,7 +86,9 @@ export function Rail(props: RailProps) {
           label={translate(
             "Tolvane: yerel API çalışma alanı. HTTP istekleri yalnızca masaüstünde gönderilir.",
           )}
-          onClick={() => props.toast("Tolvane {0} · Veriler bu cihazda saklanır", [appVersion])}
+          onClick={() =>
+            props.toast("success", "Tolvane {0} · Veriler bu cihazda saklanır", [appVersion])
+          }
         >
           <Info size={18} aria-hidden="true" />
         </RailButton>

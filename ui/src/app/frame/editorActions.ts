@@ -46,8 +46,8 @@ export function editorActions(
     openCollectionSettings: () => sources.openCollectionSettings(collection.id, ""),
     resetCookies: () =>
       void resetCookies(cookieScope(collection)).then(
-        () => sources.toast("Cookie oturumu temizlendi."),
-        (error: unknown) => sources.toast(failureMessage(error)),
+        () => sources.toast("success", "Cookie oturumu temizlendi."),
+        (error: unknown) => sources.toast("failure", failureMessage(error)),
       ),
   };
 }

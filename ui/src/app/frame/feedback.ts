@@ -1,11 +1,12 @@
 // Frame actions whose outcome the toast reports.
+import type { ShowToast } from "../../components/toast/useToast";
 
 // Copies a text for the tree's copy-URL action and says how it went.
-export async function copyWithToast(text: string, toast: (line: string) => void): Promise<void> {
+export async function copyWithToast(text: string, toast: ShowToast): Promise<void> {
   try {
     await navigator.clipboard.writeText(text);
-    toast("Panoya kopyalandı");
+    toast("success", "Panoya kopyalandı");
   } catch {
-    toast("Panoya erişilemedi. Metni seçip kopyalayabilirsiniz.");
+    toast("failure", "Panoya erişilemedi. Metni seçip kopyalayabilirsiniz.");
   }
 }

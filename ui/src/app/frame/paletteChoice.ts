@@ -27,7 +27,7 @@ export function chooseFromPalette(item: PaletteItem, effects: PaletteChoiceEffec
       effects.show("requests");
       return;
     case "flow":
-      if (effects.flowActive) effects.toast("Çalışan akış açık tutuldu.");
+      if (effects.flowActive) effects.toast("failure", "Çalışan akış açık tutuldu.");
       else effects.setFlowFocus({ flowId: item.targetId, key: Date.now() });
       effects.show("flows");
       return;

@@ -1,5 +1,6 @@
 // What the root hands the Settings page: the normalised preferences with their writers, the save
 // status, the update controls, the workspace for its backup card and the recovery.
+import type { ShowToast } from "../../components/toast/useToast";
 import { defaultPreferences, type Preferences } from "../../core/preferences";
 import type { Workspace } from "../../core/workspace";
 import type { SaveStatus } from "../../core/workspaceStore";
@@ -12,7 +13,7 @@ export interface SettingsSources {
   leave(): void;
   preferences: Preferences;
   setPreferences(patch: Partial<Preferences>): void;
-  toast(line: string): void;
+  toast: ShowToast;
   saveStatus: SaveStatus;
   update: UpdateState;
   hasUpdate: boolean;
@@ -41,7 +42,7 @@ export function settingsPageProps(s: SettingsSources): SettingsPageProps {
     onResetLayout: () => {
       const { sidebarWidth, panelHeight, requestPaneRatio } = defaultPreferences;
       setPreferences({ sidebarWidth, panelHeight, requestPaneRatio });
-      s.toast("Panel düzeni sıfırlandı.");
+      s.toast("success", "Panel düzeni sıfırlandı.");
     },
     saveStatus: s.saveStatus,
     automaticUpdates: preferences.automaticUpdates,

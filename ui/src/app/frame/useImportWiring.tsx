@@ -38,7 +38,7 @@ export function useImportWiring(wiring: ImportWiring) {
     imported: (count) => {
       latest.current.closeDialog();
       latest.current.showRequests();
-      latest.current.toast(...importedToast(count));
+      latest.current.toast("success", ...importedToast(count));
     },
   });
   const parts: ModalParts = {

@@ -44,7 +44,7 @@ export function useRequestSending(sources: SendingSources): RequestSending {
   const [runner, state] = useRequestRunner(applyBindings);
   const send = () => {
     if (sources.flowActive()) {
-      sources.toast("Önce Akışlar bölümündeki çalıştırmayı tamamlayın veya durdurun.");
+      sources.toast("failure", "Önce Akışlar bölümündeki çalıştırmayı tamamlayın veya durdurun.");
       return;
     }
     const workspace = getWorkspace();
@@ -54,7 +54,7 @@ export function useRequestSending(sources: SendingSources): RequestSending {
     void runner.run(workspace, collection, request).then(sources.onEnded);
   };
   const cancel = () => {
-    runner.cancel().catch((error: unknown) => sources.toast(failureMessage(error)));
+    runner.cancel().catch((error: unknown) => sources.toast("failure", failureMessage(error)));
   };
   return { runner, state, applyBindings, send, cancel };
 }

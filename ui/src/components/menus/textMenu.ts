@@ -62,22 +62,19 @@ function attempt(context: TextMenuContext, action: () => Promise<unknown>): void
   pending.catch(() => context.report(clipboardRefused));
 }
 
-// The text Paste inserts. The engine's reader finds nothing when the clipboard's owner offers its
-// text only in the classic X formats (a terminal, xclip), so an empty or failed reading is asked
-// again of the desktop's own reader. Rejects when neither finds text; throws at once when there is
-// no reader at all.
+// The text Paste inserts. On the desktop only its own reader is asked: the engine's reader holds
+// the whole page until the clipboard's owner answers (a minute when a hung program owns it) and
+// finds nothing when the owner offers its text only in the classic X formats (a terminal, xclip),
+// while the desktop's reader finds both kinds and gives up after 3 s. The Browser preview has only
+// the engine's. Rejects when no text is found; throws at once when there is no reader at all.
 function clipboardText(
   clipboard: TextClipboard,
   readNative: NativeTextReader | undefined,
 ): Promise<string> {
-  if (!clipboard && !readNative) throw new Error("No clipboard to read");
-  const fromEngine = clipboard
-    ? new Promise<string>((resolve) => resolve(clipboard.readText())).catch(() => "")
-    : Promise.resolve("");
-  return fromEngine.then(async (text) => {
-    if (text !== "") return text;
-    const native = readNative ? await readNative() : null;
-    if (native) return native;
+  const read = readNative ?? (clipboard ? () => clipboard.readText() : undefined);
+  if (!read) throw new Error("No clipboard to read");
+  return new Promise<string | null>((resolve) => resolve(read())).then((text) => {
+    if (text) return text;
     throw new Error("The clipboard holds no text");
   });
 }

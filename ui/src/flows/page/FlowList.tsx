@@ -4,7 +4,7 @@ import { Plus } from "lucide-react";
 import type { MenuItem } from "../../components/menus/actionIcons";
 import type { ContextMenuControl } from "../../components/menus/useContextMenu";
 import type { Flow } from "../../core/flowRecords";
-import { translate, translateCount } from "../../core/i18n";
+import { formatNumber, translate, translateCount } from "../../core/i18n";
 import { enabledTestCount, maxFlows } from "./flowListEdits";
 
 export interface FlowListProps {
@@ -50,8 +50,8 @@ export function FlowList(props: FlowListProps) {
                 >
                   <span className="flow-entry-name">{flowName(flow)}</span>
                   <span className="flow-entry-counts">
-                    {flow.steps.length} {translateCount("adım ·", flow.steps.length)}{" "}
-                    {translate("{0} test", [enabledTestCount(flow.steps)])}
+                    {formatNumber(flow.steps.length)} {translateCount("adım ·", flow.steps.length)}{" "}
+                    {translate("{0} test", [formatNumber(enabledTestCount(flow.steps))])}
                   </span>
                 </button>
               </li>

@@ -6,7 +6,13 @@
 import { translate } from "../../core/i18n";
 import { cutAtCodePoint } from "../../core/textCut";
 import { parseJsonTree, serializeJsonTree, type JsonNode } from "../../request/jsonTree";
-import { inspectionMask, isSensitiveName, maskPlain } from "./secretMasking";
+import {
+  formStartsWith,
+  inspectionMask,
+  isSensitiveName,
+  maskPlain,
+  type Replacements,
+} from "./secretMasking";
 
 export const inspectionBodyLimit = 262_144;
 
@@ -48,7 +54,7 @@ function maskPointer(root: JsonNode, pointer: string): JsonNode {
   return root;
 }
 
-function maskStrings(node: JsonNode, replacements: readonly string[]): void {
+function maskStrings(node: JsonNode, replacements: Replacements): void {
   if (node.kind === "string") node.text = maskPlain(node.text, replacements);
   for (const entry of node.entries) {
     entry.key = maskPlain(entry.key, replacements);
@@ -56,7 +62,7 @@ function maskStrings(node: JsonNode, replacements: readonly string[]): void {
   }
 }
 
-function maskJson(body: string, replacements: readonly string[], pointers: readonly string[]) {
+function maskJson(body: string, replacements: Replacements, pointers: readonly string[]) {
   let root = parseJsonTree(body);
   maskSensitiveMembers(root);
   for (const pointer of pointers) root = maskPointer(root, pointer);
@@ -66,7 +72,7 @@ function maskJson(body: string, replacements: readonly string[], pointers: reado
 
 const formSecrets = /(password=|secret=|token=|api_key=)[^&\s]*/gi;
 
-function maskText(body: string, replacements: readonly string[], pointers: readonly string[]) {
+function maskText(body: string, replacements: Replacements, pointers: readonly string[]) {
   try {
     return maskJson(body, replacements, pointers);
   } catch {
@@ -76,20 +82,20 @@ function maskText(body: string, replacements: readonly string[], pointers: reado
 }
 
 // The start of a secret at the very end of a body that was cut inside it: the rest of the
-// secret is gone, so whole-value matching cannot find what is left.
-function maskCutSecret(text: string, replacements: readonly string[]): string {
-  for (const secret of replacements) {
-    const from = Math.max(0, text.length - secret.length + 1);
-    for (let at = text.indexOf(secret[0], from); at !== -1; at = text.indexOf(secret[0], at + 1)) {
-      if (secret.startsWith(text.slice(at))) return text.slice(0, at) + inspectionMask;
-    }
+// secret is gone, so whole-value matching cannot find what is left. The earliest such start is
+// masked with everything after it.
+function maskCutSecret(text: string, { forms }: Replacements): string {
+  const longest = forms[0]?.text.length ?? 0;
+  for (let at = Math.max(0, text.length - longest + 1); at < text.length; at += 1) {
+    const tail = text.slice(at);
+    if (forms.some((form) => formStartsWith(form, tail))) return text.slice(0, at) + inspectionMask;
   }
   return text;
 }
 
 export function maskBody(
   body: string,
-  replacements: readonly string[],
+  replacements: Replacements,
   pointers: readonly string[] = [],
   cut = false,
 ): string {

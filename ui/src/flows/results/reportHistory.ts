@@ -1,7 +1,7 @@
 // The stored reports of one flow as the run history shows them: listed and checked, the heading
 // with its comparison to the previous run, and one line per report.
 import type { FlowReport } from "../../core/commands";
-import { translate, translateCount, uiLocale } from "../../core/i18n";
+import { formatNumber, translate, translateCount, uiLocale } from "../../core/i18n";
 import { validateFlowReport } from "../reportCheck";
 import {
   compareFlowReports,
@@ -27,10 +27,13 @@ export function compareWithPrevious(reports: readonly FlowReport[]): ReportCompa
 }
 
 export function historyHeading(reports: readonly FlowReport[]): string {
-  const heading = translate("Çalıştırma geçmişi · {0} kayıt", [reports.length]);
+  const heading = translate("Çalıştırma geçmişi · {0} kayıt", [formatNumber(reports.length)]);
   const comparison = compareWithPrevious(reports);
   if (comparison === undefined) return heading;
-  return heading + translate(" · Öncekine göre {0} yeni başarısız test", [comparison.regressions]);
+  return (
+    heading +
+    translate(" · Öncekine göre {0} yeni başarısız test", [formatNumber(comparison.regressions)])
+  );
 }
 
 function passedTests(report: FlowReport): number {
@@ -46,5 +49,5 @@ export function historyEntryLabel(report: FlowReport, locale: string = uiLocale(
       : translate("Çalıştırma");
   const phase = runPhaseLabel(String(report.status));
   const passed = passedTests(report);
-  return `${started} · ${phase} · ${passed} ${translateCount("başarılı test", passed)}`;
+  return `${started} · ${phase} · ${formatNumber(passed)} ${translateCount("başarılı test", passed)}`;
 }

@@ -1,5 +1,5 @@
 // The figures of the run summary and the status line of one step's result.
-import { translateCount } from "../../core/i18n";
+import { formatNumber, translateCount } from "../../core/i18n";
 import { runDuration, type ReportRunState } from "../reportBuilder";
 import type { RunState, StepResult } from "../runState";
 import { stepStatusLabel } from "./runLabels";
@@ -37,7 +37,8 @@ export const sessionOnlyNote = "Çalışma kaydı yalnızca bu oturumda tutulur.
 
 export const durationText = (milliseconds: number) => `${milliseconds} ms`;
 
-export const passedText = (passed: number) => `${passed}${translateCount(" test geçti", passed)}`;
+export const passedText = (passed: number) =>
+  `${formatNumber(passed)}${translateCount(" test geçti", passed)}`;
 
 export const failedText = (failed: number) =>
-  `${failed} ${translateCount("test başarısız", failed)}`;
+  `${formatNumber(failed)} ${translateCount("test başarısız", failed)}`;

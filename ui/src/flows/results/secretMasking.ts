@@ -1,6 +1,7 @@
 // Hiding secret values in the texts shown when a step is inspected: the values themselves in
-// every form a request may carry them in, sensitive headers and query parameters, and the user
-// information of addresses.
+// every form a request or a response may carry them in (the forms the history hides), sensitive
+// headers and query parameters, and the user information of addresses.
+import { exactForm, FormSet, secretForms, type SecretForm } from "../../core/secretForms";
 import { urlForms } from "../../core/urlForms";
 import { rewriteUrl } from "../../core/urlRewrite";
 
@@ -22,7 +23,8 @@ const formEncode = (value: string) =>
     .replace(/[!'()~]/g, hex)
     .replace(/%20/g, "+");
 
-// The encoded forms of a value; one holding an unpaired surrogate has none.
+// The encodings the interface itself writes a value in, whatever its length; one holding an
+// unpaired surrogate has none.
 function encodedForms(value: string): string[] {
   try {
     return [encodeURIComponent(value), encodeURI(value), formEncode(value)];
@@ -31,40 +33,95 @@ function encodedForms(value: string): string[] {
   }
 }
 
-const longestFirst = (a: string, b: string) => b.length - a.length;
-
-// Every non-empty secret value and its `forms`, once each, longest first so that a value
-// containing another is hidden whole.
-function replacementList(values: readonly string[], forms: (secret: string) => string[]): string[] {
-  const secrets = [...new Set(values.filter((value) => value !== ""))].sort(longestFirst);
-  const list = new Set<string>();
-  for (const secret of secrets) {
-    list.add(secret);
-    for (const form of forms(secret)) list.add(form);
-  }
-  return [...list].sort(longestFirst);
+// Every form of a step's secret values, longest first, and one pattern that finds any of them,
+// the longest where several start at the same place.
+export interface Replacements {
+  forms: readonly SecretForm[];
+  pattern: RegExp | null;
 }
 
-export const secretReplacements = (values: readonly string[]): string[] =>
-  replacementList(values, encodedForms);
+const longestFirst = (a: SecretForm, b: SecretForm) => b.text.length - a.text.length;
+
+const escaped = (character: string) => character.replace(/[.*+?^${}()|[\]\\/]/g, "\\$&");
+
+function formSource(form: SecretForm): string {
+  let source = "";
+  for (let i = 0; i < form.text.length; i += 1) {
+    const character = form.text[i];
+    const lower = character.toLowerCase();
+    const upper = character.toUpperCase();
+    source +=
+      form.anyCase[i] && lower !== upper && /[a-z]/i.test(character)
+        ? `[${lower}${upper}]`
+        : escaped(character);
+  }
+  return source;
+}
+
+function replacementList(values: readonly string[], extra: (secret: string) => string[]) {
+  const forms = new FormSet();
+  for (const secret of new Set(values.filter((value) => value !== ""))) {
+    for (const form of secretForms(secret)) forms.add(form);
+    for (const text of [...encodedForms(secret), ...extra(secret)]) forms.add(exactForm(text));
+  }
+  const list = forms.take().sort(longestFirst);
+  const pattern = list.length === 0 ? null : new RegExp(list.map(formSource).join("|"), "g");
+  return { forms: list, pattern };
+}
+
+export const secretReplacements = (values: readonly string[]): Replacements =>
+  replacementList(values, () => []);
 
 // For an address, also the forms the URL parser writes a secret in, in each part of the address.
-export const urlReplacements = (values: readonly string[]): string[] =>
-  replacementList(values, (secret) => [...encodedForms(secret), ...urlForms(secret)]);
+export const urlReplacements = (values: readonly string[]): Replacements =>
+  replacementList(values, urlForms);
 
-export function maskPlain(text: string, replacements: readonly string[]): string {
-  let masked = text;
-  for (const entry of replacements) {
-    if (masked.includes(entry)) masked = masked.replaceAll(entry, inspectionMask);
+// Where the forms occur, occurrences that overlap joined, in text order.
+function covered(text: string, pattern: RegExp): [begin: number, end: number][] {
+  const ranges: [number, number][] = [];
+  pattern.lastIndex = 0;
+  for (let found = pattern.exec(text); found !== null; found = pattern.exec(text)) {
+    const begin = found.index;
+    const end = begin + found[0].length;
+    const last = ranges.at(-1);
+    if (last !== undefined && last[1] > begin) last[1] = Math.max(last[1], end);
+    else ranges.push([begin, end]);
+    // The next search starts one further on, so overlapping occurrences are found too.
+    pattern.lastIndex = begin + 1;
   }
-  return masked;
+  return ranges;
+}
+
+// Every occurrence of every form is hidden; occurrences that overlap go under one mask, so no
+// part of either stays readable.
+export function maskPlain(text: string, { pattern }: Replacements): string {
+  if (pattern === null) return text;
+  let masked = "";
+  let from = 0;
+  for (const [begin, end] of covered(text, pattern)) {
+    masked += text.slice(from, begin) + inspectionMask;
+    from = end;
+  }
+  return from === 0 ? text : masked + text.slice(from);
+}
+
+// Whether `tail` is how `form` starts, by the form's case rules.
+export function formStartsWith(form: SecretForm, tail: string): boolean {
+  if (tail.length > form.text.length) return false;
+  for (let i = 0; i < tail.length; i += 1) {
+    const same = form.anyCase[i]
+      ? tail[i].toLowerCase() === form.text[i].toLowerCase()
+      : tail[i] === form.text[i];
+    if (!same) return false;
+  }
+  return true;
 }
 
 export type HeaderPair = [name: string, value: string];
 
 export function maskHeaders(
   headers: readonly HeaderPair[],
-  replacements: readonly string[],
+  replacements: Replacements,
 ): HeaderPair[] {
   return headers.map(([name, value]) => [
     name,
@@ -83,7 +140,7 @@ function hideCredentials(url: URL): void {
 // parameters become the mask (percent-encoded by the URL rules) as the parser writes the address
 // again, and what it wrote is masked once more, so a secret the parser re-encoded goes too.
 // `replacements` are those of `urlReplacements`.
-export function maskUrl(text: string, replacements: readonly string[]): string {
+export function maskUrl(text: string, replacements: Replacements): string {
   const typed = maskPlain(text, replacements);
   const written = rewriteUrl(typed, inspectionMask, hideCredentials);
   return written === undefined ? typed : maskPlain(written, replacements);

@@ -3,7 +3,7 @@ import { Copy, Send, Trash2, X } from "lucide-react";
 import type { KeyboardEvent, ReactNode } from "react";
 import { AutocompleteInput } from "../../components/completion/AutocompleteInput";
 import { AuthEditor } from "../../collections/AuthEditor";
-import { translate } from "../../core/i18n";
+import { formatNumber, translate } from "../../core/i18n";
 import type { PanelLayout } from "../../core/preferences";
 import type { Collection, SavedRequest } from "../../core/workspace";
 import type { RequestEditorActions, RequestEditorSlots } from "./editorContract";
@@ -194,7 +194,7 @@ export function RequestEditor(props: RequestEditorProps) {
           </button>
           <button type="button" className="secondary small" onClick={actions.openVariables}>
             {translate(" Değişkenler")}
-            <span className="count">{collection.variables.length}</span>
+            <span className="count">{formatNumber(collection.variables.length)}</span>
           </button>
         </div>
       </div>

@@ -1,7 +1,7 @@
 // The type and value cells of a table row.
 import { Sparkles } from "lucide-react";
 import type { KeyboardEvent } from "react";
-import { translate } from "../../core/i18n";
+import { formatNumber, translate } from "../../core/i18n";
 import type { JsonKind } from "../jsonTree";
 import { lineHeight, type JsonRow } from "./tableRows";
 
@@ -43,11 +43,12 @@ export interface ValueCellProps {
 export function ValueCell({ row, onText, onNext, onDynamic }: ValueCellProps) {
   const node = row.node;
   const label = translate("{0} değeri", [row.label]);
-  if (node.kind === "object") return <span className="json-count">{node.entries.length} alan</span>;
+  if (node.kind === "object")
+    return <span className="json-count">{formatNumber(node.entries.length)} alan</span>;
   if (node.kind === "array") {
     return (
       <span className="json-count">
-        {node.entries.length} {translate("öğe")}
+        {formatNumber(node.entries.length)} {translate("öğe")}
       </span>
     );
   }

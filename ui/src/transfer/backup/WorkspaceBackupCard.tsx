@@ -2,7 +2,7 @@ import { DatabaseBackup, Loader2, Upload } from "lucide-react";
 import { useRef, useState, type ChangeEvent } from "react";
 import { showWhole } from "../../components/showWhole";
 import { withBusy } from "../../core/busy";
-import { translate } from "../../core/i18n";
+import { formatNumber, translate } from "../../core/i18n";
 import { translateMessage } from "../../core/messageText";
 import type { Workspace } from "../../core/workspace";
 import { failureMessage } from "../../core/workspaceStore";
@@ -157,6 +157,7 @@ interface RestoreConfirmationProps {
 }
 
 function RestoreConfirmation(props: RestoreConfirmationProps) {
+  const { collections, requests, flows } = backupCounts(props.workspace);
   return (
     <div
       ref={showWhole}
@@ -167,7 +168,9 @@ function RestoreConfirmation(props: RestoreConfirmationProps) {
       <strong>{translate("Çalışma alanı seçilen yedekle değiştirilsin mi?")}</strong>
       <p>
         {translate("{collections} koleksiyon, {requests} istek, {flows} akış", {
-          ...backupCounts(props.workspace),
+          collections: formatNumber(collections),
+          requests: formatNumber(requests),
+          flows: formatNumber(flows),
         })}
       </p>
       <p>

@@ -1,5 +1,6 @@
 // What the frame calls for the exports: build the text, save it through the given effects and
 // report the outcome where each entry point reports it.
+import type { ShowToast } from "../../components/toast/useToast";
 import type { Flow } from "../../core/flowRecords";
 import type { SecretReader } from "../../core/secrets";
 import type { Collection, Workspace } from "../../core/workspace";
@@ -11,8 +12,7 @@ export type SaveTextFile = (name: string, contents: string) => Promise<boolean>;
 
 export interface ToastEffects {
   saveTextFile: SaveTextFile;
-  // Shows one line as given.
-  toast(line: string): void;
+  toast: ShowToast;
 }
 
 export interface CliExportEffects {
@@ -37,9 +37,9 @@ export async function saveExportText(
   effects: ToastEffects,
 ): Promise<void> {
   try {
-    if (await effects.saveTextFile(name, text)) effects.toast(savedToast);
+    if (await effects.saveTextFile(name, text)) effects.toast("success", savedToast);
   } catch (error) {
-    effects.toast(failureMessage(error));
+    effects.toast("failure", failureMessage(error));
   }
 }
 
@@ -52,7 +52,7 @@ export async function saveCollectionExport(
   try {
     text = exportCollection(collection);
   } catch (error) {
-    effects.toast(failureMessage(error));
+    effects.toast("failure", failureMessage(error));
     return;
   }
   await saveExportText(collectionExportFileName(collection), text, effects);

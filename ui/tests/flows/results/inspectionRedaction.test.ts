@@ -180,6 +180,65 @@ describe("a secret in an address, as typed and as the URL parser writes it", () 
   });
 });
 
+describe("a secret in each form the history hides it in, in headers and bodies", () => {
+  // [form, secret, a text carrying it, that text as shown]
+  const carriers: [string, string, string, string][] = [
+    [
+      "a host label as a server echoes its Host header, lower-cased",
+      "HostSecretQ9",
+      "hostsecretq9.localhost:18080",
+      `${mask}.localhost:18080`,
+    ],
+    ["a host label in capitals", "HostSecretQ9", "HOSTSECRETQ9.test", `${mask}.test`],
+    [
+      "percent-encoded with small hex digits",
+      "p@ss w/rd!",
+      "q=p%40ss%20w%2frd%21&x=1",
+      `q=${mask}&x=1`,
+    ],
+    ["percent-encoded by RFC 3986", "it's (x)!", "v=it%27s%20%28x%29%21;", `v=${mask};`],
+    ["JSON-escaped, non-ASCII as \\u", "şifre-gizli", "s=\\u015fifre-gizli", `s=${mask}`],
+    ["JSON-escaped with \\/", "ab/cd/ef", "p=ab\\/cd\\/ef", `p=${mask}`],
+    ["HTML-escaped", "p&ss<w>rd", "<td>p&amp;ss&lt;w&gt;rd</td>", `<td>${mask}</td>`],
+    [
+      "Base64 inside a longer value",
+      "hunter22",
+      "Basic YWxpY2U6aHVudGVyMjI=",
+      `Basic YWxpY2U6${mask}I=`,
+    ],
+  ];
+
+  it.each(carriers)("%s is hidden until revealed", (_, secret, carried, shown) => {
+    const step = result({
+      values: [secret],
+      input: input({ headers: [["X-Echo", carried]], body: `sent ${carried}` }),
+    });
+    step.response = {
+      ...step.response!,
+      headers: [["X-Echo", carried]],
+      body: JSON.stringify({ echo: carried }),
+    };
+    const parts = (inspection: ReturnType<typeof InspectionRedaction>) => {
+      const [requestHead, requestBody] = inspection.request.split("\n\n// Gövde\n");
+      const [responseHead, responseBody] = inspection.response.split("\n\n// Gövde\n");
+      const headers = (head: string) => (JSON.parse(head) as { headers: unknown }).headers;
+      return [headers(requestHead), requestBody, headers(responseHead), JSON.parse(responseBody)];
+    };
+    expect(parts(InspectionRedaction(step, false))).toEqual([
+      [["X-Echo", shown]],
+      `sent ${shown}`,
+      [["X-Echo", shown]],
+      { echo: shown },
+    ]);
+    expect(parts(InspectionRedaction(step, true))).toEqual([
+      [["X-Echo", carried]],
+      `sent ${carried}`,
+      [["X-Echo", carried]],
+      { echo: carried },
+    ]);
+  });
+});
+
 it("masks the error and the warnings", () => {
   const step = result({ error: "failed with hunter2", warnings: ["tok-9 kept", "fine"] });
   expect(InspectionRedaction(step, false)).toMatchObject({

@@ -104,6 +104,15 @@ describe("history entries", () => {
     expect(historyEntryLabel(stored, "en-US")).toBe(`${expected} · aborted · 2 başarılı test`);
   });
 
+  it.each([
+    ["tr", "Çalıştırma · Tamamlandı · 1.200 başarılı test"],
+    ["en", "Run · Completed · 1,200 passed tests"],
+  ] as const)("groups the passed tests' digits in %s", (language, label) => {
+    setInterfaceLanguage(language);
+    const passes = Array.from({ length: 1200 }, (_, i) => pass(`t${i}`));
+    expect(historyEntryLabel(storedReport("big", [["s1", passes]]))).toBe(label);
+  });
+
   it("follows the interface language", () => {
     setInterfaceLanguage("en");
     expect(historyEntryLabel({ ...report, status: "cancelled" })).toBe(

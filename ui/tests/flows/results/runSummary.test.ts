@@ -1,7 +1,12 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { setInterfaceLanguage } from "../../../src/core/i18n";
 import { runPhaseLabel, stepStatusLabel } from "../../../src/flows/results/runLabels";
-import { runTally, stepStatusLine } from "../../../src/flows/results/runSummary";
+import {
+  failedText,
+  passedText,
+  runTally,
+  stepStatusLine,
+} from "../../../src/flows/results/runSummary";
 import { runState, stepResult } from "./fixtures";
 
 beforeEach(() => setInterfaceLanguage("tr"));
@@ -34,6 +39,14 @@ describe("labels", () => {
       "Başarısız · HTTP 404 · 31 ms",
     );
     expect(stepStatusLine(stepResult("s1", { status: "skipped" }))).toBe("Atlandı");
+  });
+
+  it.each([
+    ["tr", ["1.234 test geçti", "1.001 test başarısız", "1 test geçti"]],
+    ["en", ["1,234 tests passed", "1,001 tests failed", "1 test passed"]],
+  ] as const)("groups the counts' digits in %s", (language, texts) => {
+    setInterfaceLanguage(language);
+    expect([passedText(1234), failedText(1001), passedText(1)]).toEqual(texts);
   });
 
   it("translates phases and statuses, keeping unknown phases as written", () => {

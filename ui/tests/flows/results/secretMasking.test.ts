@@ -47,6 +47,7 @@ describe("plain masking of secret values", () => {
     ["form-encoded with quote and parentheses", "v=it%27s+%28x%29", ["it's (x)"], `v=${mask}`],
     ["non-ASCII as UTF-8", "n=%C5%9Fifre", ["şifre"], `n=${mask}`],
     ["a longer value before one it contains", "abcdef abc", ["abc", "abcdef"], `${mask} ${mask}`],
+    ["overlapping values under one mask", "k abcd1xyz", ["abcd1", "d1xyz"], `k ${mask}`],
     ["empty values are no secrets", "text", ["", "x"], "te" + mask + "t"],
     ["an unpaired surrogate only as itself", "a\ud800b", ["\ud800"], `a${mask}b`],
   ])("%s", (_, text, secrets, expected) => {
@@ -54,7 +55,7 @@ describe("plain masking of secret values", () => {
   });
 
   it("lists each form once, longest first", () => {
-    const list = secretReplacements(["a b", "a b", "zz"]);
+    const list = secretReplacements(["a b", "a b", "zz"]).forms.map((form) => form.text);
     expect(list).toEqual(["a%20b", "a b", "a+b", "zz"]);
   });
 });
@@ -185,8 +186,8 @@ describe("bodies", () => {
     "masks the start of a %s secret left at the end of a body cut before it was shown",
     (_, secret) => {
       const forms = secretReplacements([secret]);
-      for (const form of forms) {
-        const cut = "x".repeat(100) + form.slice(0, 5);
+      for (const form of forms.forms) {
+        const cut = "x".repeat(100) + form.text.slice(0, 5);
         expect(maskBody(cut, forms, [], true)).toBe("x".repeat(100) + mask);
       }
       // A body that was not cut keeps an ending that merely resembles a secret's start.

@@ -19,10 +19,18 @@ function effects(save: (name: string, contents: string) => Promise<boolean>) {
 }
 
 describe("collection export from the tree", () => {
-  const outcomes: [string, () => Promise<boolean>, string[]][] = [
-    ["a saved file is reported with the fixed text", async () => true, ["Dosya kaydedildi."]],
+  const outcomes: [string, () => Promise<boolean>, string[][]][] = [
+    [
+      "a saved file is reported with the fixed text",
+      async () => true,
+      [["success", "Dosya kaydedildi."]],
+    ],
     ["a cancel says nothing", async () => false, []],
-    ["a refused save shows its text", async () => Promise.reject("Disk full"), ["Disk full"]],
+    [
+      "a refused save shows its text as a failure",
+      async () => Promise.reject("Disk full"),
+      [["failure", "Disk full"]],
+    ],
   ];
 
   it.each(outcomes)("%s", async (_, save, toasts) => {
@@ -32,7 +40,7 @@ describe("collection export from the tree", () => {
     const [name, text] = effect.saveTextFile.mock.calls[0];
     expect(name).toBe("Shop.tolvane.json");
     expect(JSON.parse(text)).toMatchObject({ format: "zintu-collection", version: 1 });
-    expect(effect.toast.mock.calls.map(([line]) => line)).toEqual(toasts);
+    expect(effect.toast.mock.calls).toEqual(toasts);
   });
 
   it("shows a failure to build the text and saves nothing", async () => {
@@ -41,7 +49,7 @@ describe("collection export from the tree", () => {
     await saveCollectionExport(broken, effect);
     expect(effect.saveTextFile).not.toHaveBeenCalled();
     expect(effect.toast).toHaveBeenCalledTimes(1);
-    expect(effect.toast.mock.calls[0][0]).not.toBe("Dosya kaydedildi.");
+    expect(effect.toast.mock.calls[0][0]).toBe("failure");
   });
 });
 
@@ -50,7 +58,7 @@ describe("collection export from the settings dialog", () => {
     const effect = effects(async () => true);
     await saveExportText("Shop.tolvane.json", "{}", effect);
     expect(effect.saveTextFile).toHaveBeenCalledWith("Shop.tolvane.json", "{}");
-    expect(effect.toast).toHaveBeenCalledWith("Dosya kaydedildi.");
+    expect(effect.toast).toHaveBeenCalledWith("success", "Dosya kaydedildi.");
   });
 });
 

@@ -1,0 +1,27 @@
+// Asks the history's own list of secret forms (the build's `secret-forms` program) for values
+// given in a test, so that the interface's list is held to it. The program is taken from
+// TOLVANE_SECRET_FORMS, else from the repository's build folder; a missing program fails the test
+// rather than skipping it.
+import { execFileSync } from "node:child_process";
+import { existsSync } from "node:fs";
+import { resolve } from "node:path";
+
+const program =
+  process.env.TOLVANE_SECRET_FORMS ??
+  resolve(__dirname, "../../../build/tests/history/secret-forms");
+
+export interface NativeForm {
+  text: string;
+  // One digit per UTF-8 byte of the text: "1" where an ASCII letter may stand in either case.
+  anyCase: string;
+}
+
+// The forms of each value, in the order given.
+export function nativeSecretForms(values: readonly string[]): NativeForm[][] {
+  if (!existsSync(program)) throw new Error(`secret forms program not built: ${program}`);
+  const output = execFileSync(program, values, { encoding: "utf8" });
+  return output
+    .split("\n")
+    .filter((line) => line !== "")
+    .map((line) => JSON.parse(line) as NativeForm[]);
+}
