@@ -23,7 +23,9 @@ const notForTheInterface: ReadonlyMap<string, string> = new Map([
   // the start-up failure, written to standard error and shown in a dialog of its own, in the
   // system's language, before any window exists
   ["src/app/start_failure.h", "start-up failure"],
+  ["src/app/start_failure.cpp", "start-up failure"],
   ["src/shell/instance_lock.h", "start-up failure"],
+  ["src/shell/shell.h", "start-up failure"],
   // the command-line runner's replies, read by the program that runs it
   ["src/headless/headless_request.cpp", "command-line replies"],
   ["src/headless/headless_request.h", "command-line replies"],
