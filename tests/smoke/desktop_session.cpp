@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -637,6 +639,17 @@ void click(Desktop& app, std::pair<double, double> at, int button) {
   app.command("click " + std::to_string(at.first) + " " + std::to_string(at.second) + " " +
                   std::to_string(button),
               "click");
+}
+
+std::pair<int, int> on_screen(Desktop& app, std::pair<double, double> at) {
+  int x = 0;
+  int y = 0;
+  const std::string origin = app.command("origin", "origin");
+  if (std::sscanf(origin.c_str(), "%d %d", &x, &y) != 2) {
+    throw std::runtime_error("no origin in: " + origin);
+  }
+  return {x + static_cast<int>(std::lround(at.first)),
+          y + static_cast<int>(std::lround(at.second))};
 }
 
 std::filesystem::path runtime_dir(const std::filesystem::path& home) {

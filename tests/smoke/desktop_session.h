@@ -217,6 +217,18 @@ int windows_titled(const std::string& display, std::string_view title);
 bool press_keys_in_window(const std::string& display, std::string_view title,
                           const std::vector<std::string>& keys);
 
+// A piece of real input from the server's own pointer and keyboard: a click of the first button
+// at a point of the screen (the pointer moved there first), or text typed key by key.
+struct Gesture {
+  std::optional<std::pair<int, int>> click_at;
+  std::string text;  // printable ASCII
+};
+
+// Performs `gestures` in order on `display`, as one person's input: each key and click comes
+// `gap` after the one before, flushed to the server at once, without waiting for any program to
+// take it. The window under the pointer is given the focus at the first click.
+void perform(const std::string& display, const std::vector<Gesture>& gestures, milliseconds gap);
+
 // Whether a window manager manages the windows of `display`.
 bool window_manager_running(const std::string& display);
 
@@ -253,6 +265,9 @@ inline constexpr std::string_view kPageUntil =
 // The middle of the element that the page expression `selector` finds (waited for as `until`
 // does), in the web view's coordinates. Throws when nothing is found.
 std::pair<double, double> middle_of(Desktop& app, std::string_view selector);
+
+// Where the point `at` of the web view is on the screen, in whole pixels.
+std::pair<int, int> on_screen(Desktop& app, std::pair<double, double> at);
 
 // Presses and releases mouse button `button` (3: the right one) at `at` in the web view.
 void click(Desktop& app, std::pair<double, double> at, int button);

@@ -22,6 +22,8 @@
 //                     "<Control><Shift>w" or "Escape") in the window  → "@probe key ACCEL"
 //   click X Y BUTTON  presses and releases mouse button BUTTON at X, Y of the web view
 //                                                                  → "@probe click X Y BUTTON"
+//   origin            where the web view's top left corner is on the screen
+//                                                                  → "@probe origin X Y"
 //   clipboard TEXT    puts TEXT on the clipboard, as another program would
 //                                                                  → "@probe clipboard"
 //   window            the window's state: {"visible", "iconified", "withdrawn"}
@@ -252,6 +254,15 @@ bool send_click(double x, double y, guint button) {
   return true;
 }
 
+// The web view's top left corner in the screen's pixels, as "X Y".
+std::string view_origin() {
+  GdkWindow* window = gtk_widget_get_window(probe().view);
+  gint x = 0;
+  gint y = 0;
+  if (window != nullptr) gdk_window_get_origin(window, &x, &y);
+  return std::to_string(x) + " " + std::to_string(y);
+}
+
 json::Value window_state() {
   GtkWidget* window = probe().window;
   GdkWindow* native = gtk_widget_get_window(window);
@@ -340,6 +351,8 @@ void perform(const std::string& line) {
     } else {
       say("error", json_text("cannot click: " + argument));
     }
+  } else if (command == "origin") {
+    say("origin", view_origin());
   } else if (command == "clipboard") {
     gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), argument.c_str(),
                            static_cast<gint>(argument.size()));

@@ -4,11 +4,14 @@
 #include "desktop_session.h"  // before Xlib.h, whose macros would rewrite it
 // clang-format on
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <functional>
 #include <stdexcept>
+#include <thread>
 
 namespace smoke {
 
@@ -43,7 +46,52 @@ void each_window_titled(Display* x, std::string_view title,
   walk(DefaultRootWindow(x));
 }
 
+// Presses and releases the key that types `c`, with Shift held when the key's first level is
+// another character.
+void type_key(Display* x, char c) {
+  const auto symbol = static_cast<KeySym>(static_cast<unsigned char>(c));
+  const KeyCode code = XKeysymToKeycode(x, symbol);
+  if (code == 0) throw std::runtime_error(std::string("no key types ") + c);
+  const bool shifted = XkbKeycodeToKeysym(x, code, 0, 0) != symbol;
+  const KeyCode shift = XKeysymToKeycode(x, XK_Shift_L);
+  if (shifted) XTestFakeKeyEvent(x, shift, True, CurrentTime);
+  XTestFakeKeyEvent(x, code, True, CurrentTime);
+  XTestFakeKeyEvent(x, code, False, CurrentTime);
+  if (shifted) XTestFakeKeyEvent(x, shift, False, CurrentTime);
+}
+
+// Moves the pointer to `at` on the screen and clicks the first button there. Without a window
+// manager nothing gives the focus, so the window under the pointer takes it.
+void click_at(Display* x, std::pair<int, int> at) {
+  XTestFakeMotionEvent(x, DefaultScreen(x), at.first, at.second, CurrentTime);
+  Window root = 0;
+  Window under = 0;
+  int ignored = 0;
+  unsigned int mask = 0;
+  XQueryPointer(x, DefaultRootWindow(x), &root, &under, &ignored, &ignored, &ignored, &ignored,
+                &mask);
+  if (under != 0) XSetInputFocus(x, under, RevertToParent, CurrentTime);
+  XTestFakeButtonEvent(x, 1, True, CurrentTime);
+  XTestFakeButtonEvent(x, 1, False, CurrentTime);
+}
+
 }  // namespace
+
+void perform(const std::string& display, const std::vector<Gesture>& gestures, milliseconds gap) {
+  Display* x = XOpenDisplay(display.c_str());
+  if (x == nullptr) throw std::runtime_error("cannot open the display " + display);
+  const auto give = [&](const std::function<void()>& input) {
+    input();
+    XFlush(x);
+    std::this_thread::sleep_for(gap);
+  };
+  for (const Gesture& gesture : gestures) {
+    if (gesture.click_at) give([&] { click_at(x, *gesture.click_at); });
+    for (const char c : gesture.text) give([&] { type_key(x, c); });
+  }
+  XSync(x, False);
+  XCloseDisplay(x);
+}
 
 int windows_titled(const std::string& display, std::string_view title) {
   Display* x = XOpenDisplay(display.c_str());
