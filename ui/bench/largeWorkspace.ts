@@ -1,6 +1,7 @@
 // A large workspace for the interface benchmarks: 10,000 requests in 20 collections and 500
 // folders, with headers, query rows, bodies, variables and environments (about 20 MB of JSON).
 // Deterministic: the same document every run.
+import type { Flow } from "../src/core/flowRecords";
 import type { Collection, KeyValueRow, SavedRequest, Workspace } from "../src/core/workspace";
 
 export interface LargeWorkspaceShape {
@@ -87,4 +88,37 @@ export function largeWorkspace(shape: LargeWorkspaceShape = defaultShape): Works
     collections,
     variables: rows("global-v", 30, 30),
   };
+}
+
+// Flows over the first collection's requests: 10 flows of 20 steps with 5 tests each.
+function benchFlow(index: number): Flow {
+  return {
+    id: `flow-${index}`,
+    name: `Flow ${index}`,
+    description: "",
+    failurePolicy: "stop",
+    steps: Array.from({ length: 20 }, (_, s) => ({
+      id: `flow-${index}-s${s}`,
+      collectionId: "col-0",
+      requestId: `req-0-${index * 20 + s}`,
+      name: "",
+      enabled: true,
+      breakpoint: false,
+      delayMs: 0,
+      assertions: Array.from({ length: 5 }, (_, t) => ({
+        id: `flow-${index}-s${s}-t${t}`,
+        name: `Test ${t}`,
+        enabled: true,
+        target: "status",
+        operator: "equals",
+        path: "",
+        expected: "2xx",
+      })),
+    })),
+  };
+}
+
+// The large workspace with flows, for the figures of the Flows page inside the frame.
+export function largeWorkspaceWithFlows(): Workspace {
+  return { ...largeWorkspace(), flows: Array.from({ length: 10 }, (_, i) => benchFlow(i)) };
 }

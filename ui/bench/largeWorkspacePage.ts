@@ -2,16 +2,23 @@
 // the load has finished, so nothing of the start is left to run when a measurement begins.
 import type { Page } from "playwright-core";
 import { open } from "../e2e/session";
+import type { Workspace } from "../src/core/workspace";
 import { largeWorkspace } from "./largeWorkspace";
 
-let workspaceText: string | undefined;
+// The text of each document asked for, made once per file.
+const texts = new Map<() => Workspace, string>();
 
-export async function openLargeWorkspace(): Promise<Page> {
-  workspaceText ??= JSON.stringify(largeWorkspace());
-  const text = workspaceText;
+export async function openLargeWorkspace(
+  document: () => Workspace = largeWorkspace,
+): Promise<Page> {
+  const text = texts.get(document) ?? JSON.stringify(document());
+  texts.set(document, text);
   const { page } = await open({
     desktop: true,
-    shell: { load_workspace: { replyFrom: "__benchWorkspace" } },
+    shell: {
+      load_workspace: { replyFrom: "__benchWorkspace" },
+      list_flow_reports: { reply: [] },
+    },
     exposed: { __benchWorkspace: () => text },
   });
   await page.locator(".url-row .url-field").waitFor();

@@ -1,13 +1,18 @@
 import { lazy, Suspense, useCallback, useMemo, useRef, useState } from "react";
 import { CollectionTree } from "../collections/CollectionTree";
 import { RequestTabStrip } from "../collections/RequestTabStrip";
-import { closeTab, tabAction } from "../collections/tabs";
+import { closeTab, tabAction, type TabAction } from "../collections/tabs";
+import type { TreeAction } from "../collections/treeMenu";
+import type { TreeTarget } from "../collections/treeOperations";
 import type { RequestDragEvent } from "../collections/treeDrag";
+import { useCollectionOutline } from "../collections/useCollectionOutline";
 import { useTabNormalForm } from "../collections/useTabNormalForm";
 import { useTreeActions } from "../collections/useTreeActions";
 import { translate } from "../core/i18n";
 import { normalizePreferences, type Preferences } from "../core/preferences";
-import { firstRunWorkspace, type Workspace } from "../core/workspace";
+import { firstRunWorkspace, type SavedRequest, type Workspace } from "../core/workspace";
+import { useSameSuggestions } from "../components/completion/useSameSuggestions";
+import { useStableHandlers } from "../hooks/useStableHandlers";
 import { failureMessage } from "../core/workspaceStore";
 import { useLanguage } from "../hooks/useLanguage";
 import { useLanguageEffect } from "../hooks/useLanguageEffect";
@@ -22,6 +27,11 @@ import { ContentArea } from "./frame/ContentArea";
 import { ErrorBanner } from "./frame/ErrorBanner";
 import { ActiveRequestView, type DynamicField } from "./frame/ActiveRequestView";
 import { copyWithToast } from "./frame/feedback";
+import {
+  useEditorCollection,
+  useEnvironmentChoices,
+  useTabStripWorkspace,
+} from "./frame/frameViews";
 import {
   activeCollection,
   activeRequest,
@@ -45,7 +55,7 @@ import { exportCollection } from "../transfer/export/collectionExport";
 import { saveCollectionExport, saveExportText } from "../transfer/export/exportActions";
 import { usePageState } from "./frame/usePageState";
 import { settingsPageProps } from "./frame/settingsPageProps";
-import { flowsPageProps } from "./frame/flowsPageProps";
+import { useFlowsPageProps } from "./frame/flowsPageProps";
 import { useFlowRuns } from "./frame/useFlowRuns";
 import { createResultSide } from "../flows/results/resultSide";
 import { useShortcuts } from "./frame/useShortcuts";
@@ -74,7 +84,10 @@ interface SettingsTarget {
 export function AppRoot() {
   const [store, state] = useWorkspaceStore(firstRunWorkspace);
   const { workspace } = state;
-  const preferences = normalizePreferences(workspace.preferences);
+  const preferences = useMemo(
+    () => normalizePreferences(workspace.preferences),
+    [workspace.preferences],
+  );
   useLanguage();
   useLanguageEffect(preferences.language);
   useTheme(preferences.theme);
@@ -89,10 +102,6 @@ export function AppRoot() {
   const [responseView, setResponseView] = useState<ResponseViewState>(initialResponseViewState);
   // The field the dynamic values dialog was opened from, if any: its text and what sets it.
   const [dynamicField, setDynamicField] = useState<DynamicField | null>(null);
-  const openModal = (kind: ModalKind) => {
-    if (kind === "dynamic") setDynamicField(null);
-    setModal(kind);
-  };
   const [settingsTarget, setSettingsTarget] = useState<SettingsTarget>({
     collectionId: "",
     scope: "",
@@ -220,7 +229,7 @@ export function AppRoot() {
       toast: showToast,
     });
 
-  const resize = (key: ResizeKey) => (event: React.PointerEvent<HTMLElement>) =>
+  const resize = (key: ResizeKey, event: React.PointerEvent<HTMLElement>) =>
     startPanelResize(event, key, {
       preferences,
       write: (changed, value) => setPreferences({ [changed]: value }),
@@ -228,15 +237,157 @@ export function AppRoot() {
       window,
     });
 
-  // A new list only when the workspace changes: every field that completes reads it.
-  const suggestions = useMemo(() => suggestionsFor(workspace), [workspace]);
+  const mode = preferences.sidebarMode;
+  const { collections, activeId } = workspace;
+  const collection = useMemo(
+    () => activeCollection({ collections, activeId }),
+    [collections, activeId],
+  );
+  const request = useMemo(() => activeRequest({ collections, activeId }), [collections, activeId]);
+  // What the memoised parts of the frame take: handlers that keep their identity, and views of the
+  // workspace that change only with what each part shows.
+  const on = useStableHandlers({
+    openModal: (kind: ModalKind) => {
+      if (kind === "dynamic") setDynamicField(null);
+      setModal(kind);
+    },
+    openCollectionSettings,
+    collections: () => {
+      pages.show("requests");
+      if (mode === "auto") sidebar.reveal();
+      if (mode === "hidden") setPreferences({ sidebarMode: "pinned" });
+    },
+    flows: () => pages.show("flows"),
+    history: () => pages.show("history"),
+    requests: () => pages.show("requests"),
+    settings: () => pages.openSettings(),
+    updates: () => pages.openSettings("updates"),
+    revealSidebar: () => {
+      if (mode === "auto") sidebar.reveal();
+    },
+    closeSidebarSoon: () => {
+      if (mode === "auto") sidebar.closeSoon();
+    },
+    toggleSidebar: () => {
+      if (mode === "auto") sidebar.toggle();
+      else setPreferences({ sidebarMode: mode === "pinned" ? "hidden" : "pinned" });
+    },
+    palette: () => setPaletteOpen(true),
+    environment: (id: string) =>
+      collection && edit((current) => setActiveEnvironment(current, collection.id, id)),
+    openImport,
+    newRequest,
+    addCollection: () => {
+      edit(addCollection);
+      pages.show("requests");
+    },
+    dismissImportHint: () => setPreferences({ importHintDismissed: true }),
+    requestDrag: (event: RequestDragEvent) => requestDrag.current?.(event),
+    closeTab: (id: string) => edit((current) => closeTab(current, id)),
+    tabAction: (id: string, action: TabAction) => edit((current) => tabAction(current, id, action)),
+    openAsRequest: (opened: SavedRequest, collectionId: string) => {
+      // Without any collection there is nowhere to add it: nothing happens.
+      if (getWorkspace().collections.length === 0) return;
+      edit((current) => addRequest(current, opened, collectionId));
+      pages.show("requests");
+      showToast(
+        "success",
+        "Gönderim yeni istek olarak açıldı; gizli değerleri ve dosyaları kontrol edin.",
+      );
+    },
+    openFromFlow: (id: string) => {
+      edit((current) => ({ ...current, activeId: id }));
+      pages.show("requests");
+    },
+    dynamicField: (field: DynamicField) => {
+      setDynamicField(field);
+      setModal("dynamic");
+    },
+    resizeSidebar: (event: React.PointerEvent<HTMLElement>) => resize("sidebarWidth", event),
+    resizeRequest: (event: React.PointerEvent<HTMLElement>) =>
+      resize(preferences.panelLayout === "horizontal" ? "requestPaneRatio" : "panelHeight", event),
+    treeAction: (target: TreeTarget, action: TreeAction) => void tree.onAction(target, action),
+    send: () => sending.send(),
+    cancel: () => sending.cancel(),
+  });
+  const actionSources = useMemo(
+    () => ({
+      edit,
+      treeAction: on.treeAction,
+      move: tree.onMove,
+      openModal: on.openModal,
+      openCollectionSettings: on.openCollectionSettings,
+      send: on.send,
+      cancel: on.cancel,
+      toast: showToast,
+    }),
+    [edit, on, tree.onMove, showToast],
+  );
+  const outline = useCollectionOutline(collections);
+  const environments = useEnvironmentChoices(collection);
+  const editorCollection = useEditorCollection(collection);
+  const tabWorkspace = useTabStripWorkspace(workspace);
+  const flowsPage = useFlowsPageProps({
+    active: pages.page === "flows",
+    requestDrag,
+    focus: flowFocus,
+    workspace,
+    getWorkspace,
+    edit,
+    openRequest: on.openFromFlow,
+    runs: flowRuns,
+    results: resultSide,
+  });
+  const { onSelect, onMove, onManage, onAction } = tree;
+  const treeElement = useMemo(
+    () => (
+      <CollectionTree
+        collections={outline}
+        activeId={activeId}
+        busyId={busyId}
+        search={search.tree}
+        navigationKey={pages.page}
+        onSelect={onSelect}
+        onMove={onMove}
+        onManage={onManage}
+        onAction={onAction}
+        onInteractionChange={sidebar.interaction}
+        onRequestDrag={on.requestDrag}
+      />
+    ),
+    [
+      outline,
+      activeId,
+      busyId,
+      search.tree,
+      pages.page,
+      onSelect,
+      onMove,
+      onManage,
+      onAction,
+      sidebar.interaction,
+      on,
+    ],
+  );
+  const showImportHint = !preferences.importHintDismissed;
+  const importHint = useMemo(
+    () => importDialog.hint(showImportHint, on.openImport, on.dismissImportHint),
+    // The card depends only on whether it is shown: its handlers keep their identity.
+    [showImportHint, on],
+  );
+
+  // A new list only when the active request's variables change: every field that completes reads
+  // it.
+  const suggestions = useSameSuggestions(
+    useMemo(
+      () => suggestionsFor(workspace.variables, collection, request),
+      [workspace.variables, collection, request],
+    ),
+  );
 
   if (!state.ready) return <LoadingScreen />;
 
-  const collection = activeCollection(workspace);
-  const request = activeRequest(workspace);
   const settingsView = collectionSettingsView(workspace, settingsTarget);
-  const mode = preferences.sidebarMode;
   const gridColumns = `58px ${mode === "pinned" ? preferences.sidebarWidth : 0}px minmax(0, 1fr)`;
   const appClass = `app sidebar-${mode}${sidebar.visible ? " sidebar-visible" : ""}`;
   const appStyle = {
@@ -252,17 +403,13 @@ export function AppRoot() {
         <Rail
           page={pages.page}
           flowActive={flowRuns.active}
-          onCollections={() => {
-            pages.show("requests");
-            if (mode === "auto") sidebar.reveal();
-            if (mode === "hidden") setPreferences({ sidebarMode: "pinned" });
-          }}
-          onFlows={() => pages.show("flows")}
-          onHistory={() => pages.show("history")}
-          onSettings={() => pages.openSettings()}
+          onCollections={on.collections}
+          onFlows={on.flows}
+          onHistory={on.history}
+          onSettings={on.settings}
           toast={showToast}
-          onPointerEnter={mode === "auto" ? sidebar.reveal : () => {}}
-          onPointerLeave={mode === "auto" ? sidebar.closeSoon : () => {}}
+          onPointerEnter={on.revealSidebar}
+          onPointerLeave={on.closeSidebarSoon}
         />
         {mode === "auto" && (
           <div className="sidebar-reveal-zone" onPointerEnter={sidebar.reveal} aria-hidden="true" />
@@ -272,33 +419,14 @@ export function AppRoot() {
           sidebarRef={sidebar.sidebarRef}
           search={search.field}
           onSearch={search.type}
-          onNewRequest={newRequest}
-          onAddCollection={() => {
-            edit(addCollection);
-            pages.show("requests");
-          }}
-          tree={
-            <CollectionTree
-              collections={workspace.collections}
-              activeId={workspace.activeId}
-              busyId={busyId}
-              search={search.tree}
-              navigationKey={pages.page}
-              onSelect={tree.onSelect}
-              onMove={tree.onMove}
-              onManage={tree.onManage}
-              onAction={tree.onAction}
-              onInteractionChange={sidebar.interaction}
-              onRequestDrag={(event) => requestDrag.current?.(event)}
-            />
-          }
-          importHint={importDialog.hint(!preferences.importHintDismissed, openImport, () =>
-            setPreferences({ importHintDismissed: true }),
-          )}
-          onPointerEnter={mode === "auto" ? sidebar.reveal : () => {}}
-          onPointerLeave={mode === "auto" ? sidebar.closeSoon : () => {}}
-          onFocus={mode === "auto" ? sidebar.reveal : () => {}}
-          onBlur={mode === "auto" ? sidebar.closeSoon : () => {}}
+          onNewRequest={on.newRequest}
+          onAddCollection={on.addCollection}
+          tree={treeElement}
+          importHint={importHint}
+          onPointerEnter={on.revealSidebar}
+          onPointerLeave={on.closeSidebarSoon}
+          onFocus={on.revealSidebar}
+          onBlur={on.closeSidebarSoon}
         />
         {sidebar.visible && (
           <div
@@ -306,25 +434,22 @@ export function AppRoot() {
             role="separator"
             aria-label={translate("Koleksiyon panelini boyutlandır")}
             style={{ left: `${58 + preferences.sidebarWidth - 3}px` }}
-            onPointerDown={resize("sidebarWidth")}
+            onPointerDown={on.resizeSidebar}
           />
         )}
         <main className="main">
           <TopBar
             page={pages.page}
-            collection={collection}
+            collectionName={collection?.name}
+            environmentId={collection?.activeEnvironmentId ?? ""}
+            environments={environments}
             sidebarVisible={sidebar.visible}
-            onToggleSidebar={() => {
-              if (mode === "auto") sidebar.toggle();
-              else setPreferences({ sidebarMode: mode === "pinned" ? "hidden" : "pinned" });
-            }}
-            onPalette={() => setPaletteOpen(true)}
+            onToggleSidebar={on.toggleSidebar}
+            onPalette={on.palette}
             onLeaveSettings={pages.leaveSettings}
-            onEnvironment={(id) =>
-              collection && edit((current) => setActiveEnvironment(current, collection.id, id))
-            }
-            onSettings={() => pages.openSettings()}
-            onImport={openImport}
+            onEnvironment={on.environment}
+            onSettings={on.settings}
+            onImport={on.openImport}
           />
           <ErrorBanner error={state.storageError} loadFailed={state.loadFailed} />
           {pages.page === "settings" && (
@@ -346,7 +471,7 @@ export function AppRoot() {
                   restore: (document) => store.restoreWorkspace(document),
                   recover: recoverFromBackup,
                   canRecover: !tree.working && !flowRuns.active && sending.state.busy === null,
-                  showHistory: () => pages.show("history"),
+                  showHistory: on.history,
                 })}
               />
             </Suspense>
@@ -354,30 +479,16 @@ export function AppRoot() {
           {pages.flowsMounted && (
             <div className="flows-page-host" hidden={pages.page !== "flows"}>
               <Suspense fallback={<p className="loading">{translate("Akışlar yükleniyor…")}</p>}>
-                <FlowsPage
-                  {...flowsPageProps({
-                    active: pages.page === "flows",
-                    requestDrag,
-                    focus: flowFocus,
-                    workspace,
-                    edit,
-                    openRequest: (id) => {
-                      edit((current) => ({ ...current, activeId: id }));
-                      pages.show("requests");
-                    },
-                    runs: flowRuns,
-                    results: resultSide,
-                  })}
-                />
+                <FlowsPage {...flowsPage} />
               </Suspense>
             </div>
           )}
           {pages.page === "requests" && (
             <RequestTabStrip
-              workspace={workspace}
+              workspace={tabWorkspace}
               onSelect={tree.onSelect}
-              onClose={(id) => edit((current) => closeTab(current, id))}
-              onAction={(id, action) => edit((current) => tabAction(current, id, action))}
+              onClose={on.closeTab}
+              onAction={on.tabAction}
             />
           )}
           <ContentArea
@@ -386,59 +497,37 @@ export function AppRoot() {
             history={
               <HistoryPanel
                 collectionId={collection?.id}
-                onBack={() => pages.show("requests")}
-                onOpenAsRequest={(opened, collectionId) => {
-                  // Without any collection there is nowhere to add it: nothing happens.
-                  if (getWorkspace().collections.length === 0) return;
-                  edit((current) => addRequest(current, opened, collectionId));
-                  pages.show("requests");
-                  showToast(
-                    "success",
-                    "Gönderim yeni istek olarak açıldı; gizli değerleri ve dosyaları kontrol edin.",
-                  );
-                }}
+                onBack={on.requests}
+                onOpenAsRequest={on.openAsRequest}
               />
             }
             requestLayout={
               request ? (
                 <ActiveRequestView
-                  workspace={workspace}
-                  collection={collection}
+                  collections={outline}
+                  collection={editorCollection}
+                  variableCount={collection?.variables.length ?? 0}
                   request={request}
                   preferences={preferences}
                   saveStatus={state.saveStatus}
-                  sending={sending}
+                  sending={sending.state}
                   requestTab={requestTab}
                   onRequestTab={setRequestTab}
                   responseView={responseView}
                   onResponseView={setResponseView}
                   edit={edit}
-                  actionSources={{
-                    edit,
-                    treeAction: (target, action) => void tree.onAction(target, action),
-                    move: tree.onMove,
-                    openModal,
-                    openCollectionSettings,
-                    send: sending.send,
-                    cancel: sending.cancel,
-                    toast: showToast,
-                  }}
-                  onDynamicField={(field) => {
-                    setDynamicField(field);
-                    setModal("dynamic");
-                  }}
-                  onResize={resize(
-                    preferences.panelLayout === "horizontal" ? "requestPaneRatio" : "panelHeight",
-                  )}
+                  actionSources={actionSources}
+                  onDynamicField={on.dynamicField}
+                  onResize={on.resizeRequest}
                 />
               ) : null
             }
-            onNewRequest={newRequest}
+            onNewRequest={on.newRequest}
           />
           <StatusBar
             update={update}
             automaticUpdates={preferences.automaticUpdates}
-            onUpdates={() => pages.openSettings("updates")}
+            onUpdates={on.updates}
           />
         </main>
         {paletteOpen && (

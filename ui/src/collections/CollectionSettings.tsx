@@ -1,6 +1,7 @@
 import "../styles/editors.css";
 import { Download, FolderPlus, Pencil } from "lucide-react";
-import { useState } from "react";
+import { useMemo, useState } from "react";
+import { useSameSuggestions } from "../components/completion/useSameSuggestions";
 import { VariableSuggestions } from "../components/completion/VariableSuggestions";
 import { translate } from "../core/i18n";
 import {
@@ -58,6 +59,9 @@ export function CollectionSettings(props: CollectionSettingsProps) {
   const [newFolder, setNewFolder] = useState("");
   const [error, setError] = useState("");
   const record = scope === "" ? undefined : folderRecord(collection, scope);
+  // Read by the add check and the scope list; a name or a variable typed leaves them as they are.
+  const { folders, requests } = collection;
+  const paths = useMemo(() => folderPaths({ folders, requests }), [folders, requests]);
   const setScope = (path: FolderPath) => {
     setScopeState(path);
     setRenameText(path);
@@ -65,7 +69,7 @@ export function CollectionSettings(props: CollectionSettingsProps) {
 
   const add = () => {
     const path = normalizeFolderPath(newFolder);
-    if (path === "" || folderPaths(collection).includes(path)) {
+    if (path === "" || paths.includes(path)) {
       setError("Bu klasör zaten var veya adı boş.");
       return;
     }
@@ -89,8 +93,10 @@ export function CollectionSettings(props: CollectionSettingsProps) {
     setError("");
   };
 
-  const suggestions = rowSuggestions(
-    effectiveVariables({ variables: globalVariables }, collection, { folder: scope }),
+  const suggestions = useSameSuggestions(
+    rowSuggestions(
+      effectiveVariables({ variables: globalVariables }, collection, { folder: scope }),
+    ),
   );
 
   return (
@@ -140,7 +146,7 @@ export function CollectionSettings(props: CollectionSettingsProps) {
             onChange={(event) => setScope(event.target.value)}
           >
             <option value="">{translate("Koleksiyon varsayılanları")}</option>
-            {folderPaths(collection).map((path) => (
+            {paths.map((path) => (
               <option key={path} value={path}>
                 {path}
               </option>

@@ -2,6 +2,7 @@
 // collapsing, a context menu on every node, keyboard reordering and pointer drags of requests.
 // The tree changes nothing itself: it reports selections, moves and menu actions.
 import {
+  memo,
   useEffect,
   useMemo,
   useRef,
@@ -12,6 +13,7 @@ import {
 } from "react";
 import { useContextMenu } from "../components/menus/useContextMenu";
 import { folderChain, type Collection } from "../core/workspace";
+import { useLanguage } from "../hooks/useLanguage";
 import { dropFeedback, type DragView, type RequestDragEvent } from "./treeDrag";
 import { rowTops, visibleRange } from "./treeLayout";
 import { collectionOf, folderKey, treeRows, type TreeRow } from "./treeRows";
@@ -55,7 +57,9 @@ function useExpandActive(
   }, [activeId, setCollapsed]);
 }
 
-export function CollectionTree(props: CollectionTreeProps) {
+// Drawn again only when its props change, and with the interface language.
+export const CollectionTree = memo(function CollectionTree(props: CollectionTreeProps) {
+  useLanguage();
   const treeRef = useRef<HTMLDivElement>(null);
   const latest = useRef(props);
   latest.current = props;
@@ -125,7 +129,7 @@ export function CollectionTree(props: CollectionTreeProps) {
       {menu.menu}
     </div>
   );
-}
+});
 
 interface RowState {
   activeId: string;

@@ -1,6 +1,7 @@
 import "../styles/editors.css";
 import { Plus, Trash2 } from "lucide-react";
 import { useState } from "react";
+import { useSameSuggestions } from "../components/completion/useSameSuggestions";
 import { VariableSuggestions } from "../components/completion/VariableSuggestions";
 import { translate } from "../core/i18n";
 import { newId, type Collection, type Workspace } from "../core/workspace";
@@ -36,6 +37,7 @@ export function EnvironmentEditor({ workspace, collection, onChange }: Environme
   const collectionId = collection.id;
   const scope = shownScope(collection, chosen);
   const environment = scopeEnvironment(collection, scope);
+  const suggestions = useSameSuggestions(scopeSuggestions(workspace, collection, scope));
 
   const remove = (environmentId: string) => {
     if (!window.confirm(translate("Bu ortam ve değerleri kaldırılsın mı?"))) return;
@@ -51,7 +53,7 @@ export function EnvironmentEditor({ workspace, collection, onChange }: Environme
   };
 
   return (
-    <VariableSuggestions.Provider value={scopeSuggestions(workspace, collection, scope)}>
+    <VariableSuggestions.Provider value={suggestions}>
       <div className="environment-editor">
         <div className="environment-scope">
           <select

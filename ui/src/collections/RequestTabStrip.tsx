@@ -1,6 +1,7 @@
 import { Pin, X } from "lucide-react";
-import { useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent } from "react";
+import { memo, useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent } from "react";
 import { translate } from "../core/i18n";
+import { useLanguage } from "../hooks/useLanguage";
 import type { Workspace } from "../core/workspace";
 import type { MenuItem } from "../components/menus/actionIcons";
 import { isMenuKey, useContextMenu } from "../components/menus/useContextMenu";
@@ -75,8 +76,11 @@ function useActiveTabInView(activeId: string, tabCount: number) {
 }
 
 // The document tabs of the open requests above the request editor. Only the active tab is in the
-// Tab order; the arrows, Home and End move between tabs and select as they go.
-export function RequestTabStrip({ workspace, onSelect, onClose, onAction }: RequestTabStripProps) {
+// Tab order; the arrows, Home and End move between tabs and select as they go. Drawn again only
+// when its props change, and with the interface language.
+export const RequestTabStrip = memo(function RequestTabStrip(props: RequestTabStripProps) {
+  useLanguage();
+  const { workspace, onSelect, onClose, onAction } = props;
   const menu = useContextMenu();
   const [menuTab, setMenuTab] = useState<string | null>(null);
   const tabs = openTabEntries(workspace);
@@ -166,4 +170,4 @@ export function RequestTabStrip({ workspace, onSelect, onClose, onAction }: Requ
       {menuStale ? null : menu.menu}
     </>
   );
-}
+});

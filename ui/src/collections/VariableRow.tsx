@@ -1,8 +1,11 @@
 import { Lock, Save, Trash2 } from "lucide-react";
+import { memo } from "react";
 import { AutocompleteInput } from "../components/completion/AutocompleteInput";
-import type { ContextMenuBinding } from "../components/menus/useContextMenu";
+import type { MenuItem } from "../components/menus/actionIcons";
+import type { ContextMenuControl } from "../components/menus/useContextMenu";
 import { translate } from "../core/i18n";
 import type { KeyValueRow } from "../core/workspace";
+import { useLanguage } from "../hooks/useLanguage";
 import { isKeychainRow } from "./keychainMoves";
 import type { RowPatch } from "./variableRows";
 
@@ -12,16 +15,23 @@ export interface VariableRowProps {
   pending: string;
   // A credential-store write of the table is running.
   writing: boolean;
-  menu: ContextMenuBinding;
-  onEdit(patch: RowPatch): void;
-  onPending(text: string): void;
-  onLock(): void;
-  onRemove(): void;
+  bindMenu: ContextMenuControl["bind"];
+  // The table's handlers, the same for every row and every drawing: each takes the row's id.
+  menuItems(id: string): MenuItem[];
+  onEdit(id: string, patch: RowPatch): void;
+  onPending(id: string, text: string): void;
+  onLock(id: string): void;
+  onRemove(id: string): void;
 }
 
 // One variable: enabled, name, value (or the replacement of a keychain-held one), the move to
-// the credential store and removal.
-export function VariableRow({ row, pending, writing, menu, ...on }: VariableRowProps) {
+// the credential store and removal. Drawn again only when its own props change, and with the
+// interface language.
+export const VariableRow = memo(function VariableRow(props: VariableRowProps) {
+  useLanguage();
+  const { row, pending, writing, bindMenu, ...on } = props;
+  const id = row.id;
+  const menu = bindMenu(row.key || translate("Değişken"), () => on.menuItems(id));
   const keychain = isKeychainRow(row);
   const valueLabel = row.key ? translate("{0} değeri", [row.key]) : translate("Yeni değişken");
   const lockTitle = translate(keychain ? "Gizli değeri güncelle" : "Değeri güvenli depoya taşı");
@@ -32,13 +42,13 @@ export function VariableRow({ row, pending, writing, menu, ...on }: VariableRowP
         type="checkbox"
         aria-label={translate("{0} değişkeni etkin", [row.key])}
         checked={row.enabled}
-        onChange={(event) => on.onEdit({ enabled: event.target.checked })}
+        onChange={(event) => on.onEdit(id, { enabled: event.target.checked })}
       />
       <input
         aria-label={translate("Değişken adı")}
         placeholder="base_url"
         value={row.key}
-        onChange={(event) => on.onEdit({ key: event.target.value })}
+        onChange={(event) => on.onEdit(id, { key: event.target.value })}
       />
       {keychain ? (
         <AutocompleteInput
@@ -46,14 +56,14 @@ export function VariableRow({ row, pending, writing, menu, ...on }: VariableRowP
           aria-label={valueLabel}
           placeholder={translate("Güvenli depoda · değiştirmek için girin")}
           value={pending}
-          onChange={(event) => on.onPending(event.target.value)}
+          onChange={(event) => on.onPending(id, event.target.value)}
         />
       ) : (
         <AutocompleteInput
           aria-label={valueLabel}
           placeholder={translate("Değer veya {{diğer_değişken}}")}
           value={row.value}
-          onChange={(event) => on.onEdit({ value: event.target.value })}
+          onChange={(event) => on.onEdit(id, { value: event.target.value })}
         />
       )}
       <button
@@ -62,7 +72,7 @@ export function VariableRow({ row, pending, writing, menu, ...on }: VariableRowP
         title={lockTitle}
         aria-label={lockTitle}
         disabled={writing}
-        onClick={on.onLock}
+        onClick={() => on.onLock(id)}
       >
         <LockIcon size={15} aria-hidden="true" className={keychain ? "secure-icon" : undefined} />
       </button>
@@ -72,10 +82,10 @@ export function VariableRow({ row, pending, writing, menu, ...on }: VariableRowP
         title={translate("Değişkeni kaldır")}
         aria-label={translate("Değişkeni kaldır")}
         disabled={writing}
-        onClick={on.onRemove}
+        onClick={() => on.onRemove(id)}
       >
         <Trash2 size={15} aria-hidden="true" />
       </button>
     </div>
   );
-}
+});

@@ -8,6 +8,7 @@ import { translate } from "../core/i18n";
 import { newRow, type KeyValueRow } from "../core/workspace";
 import { failureMessage } from "../core/workspaceStore";
 import { useDraft } from "../hooks/useDraft";
+import { useStableHandlers } from "../hooks/useStableHandlers";
 import { EditorError } from "./EditorError";
 import { moveValueToKeychain } from "./keychainMoves";
 import {
@@ -16,6 +17,7 @@ import {
   keepOnlyReference,
   removeRow,
   toggleRow,
+  type RowPatch,
   type RowsUpdate,
 } from "./variableRows";
 import { VariableRow } from "./VariableRow";
@@ -38,7 +40,8 @@ function without(pending: Pending, id: string): Pending {
 }
 
 // A variable list edited in place; each edit is handed on at once. Values move into the credential
-// store one at a time.
+// store one at a time. The rows' handlers take the row's id and never change, so an edit draws
+// only the row it changed.
 export function VariableTable({ rows, onChange }: VariableTableProps) {
   const [pending, setPending] = useState<Pending>(new Map());
   const [error, setError] = useState("");
@@ -72,22 +75,41 @@ export function VariableTable({ rows, onChange }: VariableTableProps) {
     }
   };
 
-  const menuItems = (row: KeyValueRow): MenuItem[] => [
-    {
-      action: row.enabled ? "disable" : "enable",
-      label: translate(row.enabled ? "Değişkeni devre dışı bırak" : "Değişkeni etkinleştir"),
-      disabled: writing,
-      onSelect: () => onChange((current) => toggleRow(current, row.id)),
+  const handlers = useStableHandlers({
+    onEdit: (id: string, patch: RowPatch) => onChange((current) => changeRow(current, id, patch)),
+    onPending: (id: string, text: string) =>
+      setPending((current) => new Map(current).set(id, text)),
+    onLock: (id: string) => {
+      const row = rows.find((candidate) => candidate.id === id);
+      if (row) void lock(row);
     },
-    { action: "add-request", label: translate("Değişken ekle"), disabled: writing, onSelect: add },
-    {
-      action: "delete",
-      label: translate("Değişkeni kaldır"),
-      separator: true,
-      disabled: writing,
-      onSelect: () => onChange((current) => removeRow(current, row.id)),
+    onRemove: (id: string) => onChange((current) => removeRow(current, id)),
+    menuItems: (id: string): MenuItem[] => {
+      const row = rows.find((candidate) => candidate.id === id);
+      if (!row) return [];
+      return [
+        {
+          action: row.enabled ? "disable" : "enable",
+          label: translate(row.enabled ? "Değişkeni devre dışı bırak" : "Değişkeni etkinleştir"),
+          disabled: writing,
+          onSelect: () => onChange((current) => toggleRow(current, id)),
+        },
+        {
+          action: "add-request",
+          label: translate("Değişken ekle"),
+          disabled: writing,
+          onSelect: add,
+        },
+        {
+          action: "delete",
+          label: translate("Değişkeni kaldır"),
+          separator: true,
+          disabled: writing,
+          onSelect: () => onChange((current) => removeRow(current, id)),
+        },
+      ];
     },
-  ];
+  });
 
   return (
     <div className="variable-table">
@@ -97,11 +119,8 @@ export function VariableTable({ rows, onChange }: VariableTableProps) {
           row={row}
           pending={pending.get(row.id) ?? ""}
           writing={writing}
-          menu={menu.bind(row.key || translate("Değişken"), menuItems(row))}
-          onEdit={(patch) => onChange((current) => changeRow(current, row.id, patch))}
-          onPending={(text) => setPending((current) => new Map(current).set(row.id, text))}
-          onLock={() => void lock(row)}
-          onRemove={() => onChange((current) => removeRow(current, row.id))}
+          bindMenu={menu.bind}
+          {...handlers}
         />
       ))}
       <button type="button" className="secondary small" disabled={writing} onClick={add}>

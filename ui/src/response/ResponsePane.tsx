@@ -1,4 +1,4 @@
-import { useMemo } from "react";
+import { memo, useMemo } from "react";
 import type { ShowToast } from "../components/toast/useToast";
 import { saveBinaryFile, saveTextFile, type ResponseOutput } from "../core/commands";
 import { translate } from "../core/i18n";
@@ -58,8 +58,9 @@ function HeaderList({ headers }: { headers: ViewedResponse["headers"] }) {
 }
 
 // The last response of the active request (or its error): heading, messages, and the body or
-// headers in the view the root keeps.
-export function ResponsePane(props: ResponsePaneProps) {
+// headers in the view the root keeps. Drawn again only when its props change, and with the
+// interface language.
+export const ResponsePane = memo(function ResponsePane(props: ResponsePaneProps) {
   useLanguage();
   const { viewState } = props;
   const response = useMemo(() => viewedResponse(props.response), [props.response]);
@@ -115,4 +116,4 @@ export function ResponsePane(props: ResponsePaneProps) {
       )}
     </div>
   );
-}
+});

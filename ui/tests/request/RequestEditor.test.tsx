@@ -55,6 +55,7 @@ function start(options: { sending?: boolean; tab?: RequestTab; method?: string }
       <RequestEditor
         request={request}
         collection={shown}
+        variableCount={shown.variables.length}
         collections={workspace.collections}
         layout="vertical"
         panelHeight={190}

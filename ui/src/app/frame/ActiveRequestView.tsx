@@ -1,9 +1,10 @@
 // The active request in the content area: its editor and its response side by side or one
 // above the other, with what other modules render inside the editor.
-import type { PointerEvent as ReactPointerEvent } from "react";
+import { memo, useCallback, type PointerEvent as ReactPointerEvent } from "react";
 import { translate } from "../../core/i18n";
 import type { Preferences } from "../../core/preferences";
 import type { Collection, SavedRequest, Workspace } from "../../core/workspace";
+import { useLanguage } from "../../hooks/useLanguage";
 import { saveStatusTexts, type SaveStatus } from "../../core/workspaceStore";
 import { BindingList } from "../../request/BindingList";
 import type { ResponseBinding } from "../../request/bindings";
@@ -18,9 +19,10 @@ import { UploadPanel } from "../../request/UploadPanel";
 import { ElapsedTicker } from "../../response/ElapsedTicker";
 import { ResponsePane } from "../../response/ResponsePane";
 import type { ResponseViewState } from "../../response/viewState";
+import type { EditorCollection } from "../../request/editor/editorContract";
 import { editorActions, type EditorActionSources } from "./editorActions";
 import { RequestLayout } from "./RequestLayout";
-import type { RequestSending } from "./useRequestSending";
+import type { RunnerState } from "../../request/requestRunner";
 
 // A string field of the JSON body editor the dynamic values dialog was opened from.
 export interface DynamicField {
@@ -29,12 +31,14 @@ export interface DynamicField {
 }
 
 export interface ActiveRequestViewProps {
-  workspace: Workspace;
-  collection: Collection | undefined;
+  // The collections' outline, for the move choices (see useCollectionOutline).
+  collections: readonly Collection[];
+  collection: EditorCollection | undefined;
+  variableCount: number;
   request: SavedRequest;
   preferences: Preferences;
   saveStatus: SaveStatus;
-  sending: RequestSending;
+  sending: RunnerState;
   requestTab: RequestTab;
   onRequestTab(tab: RequestTab): void;
   responseView: ResponseViewState;
@@ -45,17 +49,23 @@ export interface ActiveRequestViewProps {
   onResize(event: ReactPointerEvent<HTMLElement>): void;
 }
 
-export function ActiveRequestView(props: ActiveRequestViewProps) {
+// Drawn again only when its props change, and with the interface language: the root hands it
+// handlers that keep their identity.
+export const ActiveRequestView = memo(function ActiveRequestView(props: ActiveRequestViewProps) {
+  useLanguage();
   const { request, collection, sending, edit, preferences } = props;
   const requestId = request.id;
-  const busy = sending.state.busy;
+  const busy = sending.busy;
+  const { openModal } = props.actionSources;
+  const onBind = useCallback(() => openModal("extract"), [openModal]);
   const editRequest = (update: Parameters<typeof updateRequest>[2]) =>
     edit((current) => updateRequest(current, requestId, update));
   const editor = collection && (
     <RequestEditor
       request={request}
       collection={collection}
-      collections={props.workspace.collections}
+      variableCount={props.variableCount}
+      collections={props.collections}
       layout={preferences.panelLayout}
       panelHeight={preferences.panelHeight}
       saveStatus={props.saveStatus ? translate(saveStatusTexts[props.saveStatus]) : ""}
@@ -103,18 +113,18 @@ export function ActiveRequestView(props: ActiveRequestViewProps) {
       editor={editor}
       response={
         <ResponsePane
-          response={sending.state.responses.get(requestId) ?? null}
-          error={sending.state.errors.get(requestId) ?? ""}
-          bindingReport={sending.state.bindingReports.get(requestId) ?? null}
+          response={sending.responses.get(requestId) ?? null}
+          error={sending.errors.get(requestId) ?? ""}
+          bindingReport={sending.bindingReports.get(requestId) ?? null}
           busy={busy?.requestId === requestId}
           anySending={busy !== null}
           viewState={props.responseView}
           onViewState={props.onResponseView}
-          onBind={() => props.actionSources.openModal("extract")}
+          onBind={onBind}
           toast={props.actionSources.toast}
         />
       }
       onResize={props.onResize}
     />
   );
-}
+});

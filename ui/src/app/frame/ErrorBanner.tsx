@@ -1,7 +1,14 @@
+import { memo } from "react";
 import { translate } from "../../core/i18n";
 import { translateMessage } from "../../core/messageText";
+import { useLanguage } from "../../hooks/useLanguage";
 
-export function ErrorBanner({ error, loadFailed }: { error: string; loadFailed: boolean }) {
+export const ErrorBanner = memo(function ErrorBanner(props: {
+  error: string;
+  loadFailed: boolean;
+}) {
+  useLanguage();
+  const { error, loadFailed } = props;
   if (error === "") return null;
   return (
     <div className="error-banner" role="alert">
@@ -9,4 +16,4 @@ export function ErrorBanner({ error, loadFailed }: { error: string; loadFailed: 
       {loadFailed && ` ${translate("Otomatik kayıt kapalı; mevcut dosya korunuyor.")}`}
     </div>
   );
-}
+});

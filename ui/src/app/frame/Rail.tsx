@@ -1,7 +1,8 @@
 import { FolderTree, History, Info, Settings, Workflow } from "lucide-react";
-import type { ReactNode } from "react";
+import { memo, type ReactNode } from "react";
 import { translate } from "../../core/i18n";
 import { appVersion } from "../../core/product";
+import { useLanguage } from "../../hooks/useLanguage";
 import { BrandMark } from "../../components/brand";
 import type { ShowToast } from "../../components/toast/useToast";
 import type { Page } from "./shortcuts";
@@ -42,7 +43,9 @@ function RailButton({ label, title, active, pressed, onClick, children }: RailBu
   );
 }
 
-export function Rail(props: RailProps) {
+// Drawn again only when its props change, and with the interface language.
+export const Rail = memo(function Rail(props: RailProps) {
+  useLanguage();
   const { page, flowActive } = props;
   return (
     <nav
@@ -95,4 +98,4 @@ export function Rail(props: RailProps) {
       </div>
     </nav>
   );
-}
+});

@@ -1,6 +1,7 @@
 import { Plus } from "lucide-react";
-import type { ReactNode, RefObject } from "react";
+import { memo, type ReactNode, type RefObject } from "react";
 import { translate } from "../../core/i18n";
+import { useLanguage } from "../../hooks/useLanguage";
 import { BrandMark, Wordmark } from "../../components/brand";
 
 export interface SidebarProps {
@@ -19,8 +20,10 @@ export interface SidebarProps {
 }
 
 // Always rendered (the toggle names it); the sheet hides it in the mode "hidden", and while it is
-// not visible it is inert, so neither pointer nor keyboard reaches it.
-export function Sidebar(props: SidebarProps) {
+// not visible it is inert, so neither pointer nor keyboard reaches it. Drawn again only when its
+// props change, and with the interface language.
+export const Sidebar = memo(function Sidebar(props: SidebarProps) {
+  useLanguage();
   return (
     <aside
       id="collection-sidebar"
@@ -73,4 +76,4 @@ export function Sidebar(props: SidebarProps) {
       <footer className="sidebar-footer">{translate(" Yerel. Özel. Senin kontrolünde.")}</footer>
     </aside>
   );
-}
+});

@@ -1,13 +1,16 @@
+import { memo } from "react";
 import { translate } from "../../core/i18n";
 import { appVersion } from "../../core/product";
 import { isDesktop } from "../../core/shell";
+import { useLanguage } from "../../hooks/useLanguage";
 import { updateStatusText, type UpdateState } from "../../updates/updateStatus";
 
-export function StatusBar(props: {
+export const StatusBar = memo(function StatusBar(props: {
   update: UpdateState;
   automaticUpdates: boolean;
   onUpdates(): void;
 }) {
+  useLanguage();
   return (
     <footer className="statusbar">
       <button type="button" className="update-status text-button" onClick={props.onUpdates}>
@@ -25,4 +28,4 @@ export function StatusBar(props: {
       </span>
     </footer>
   );
-}
+});

@@ -6,13 +6,19 @@ import {
   Search,
   Settings,
 } from "lucide-react";
+import { memo } from "react";
 import { translate } from "../../core/i18n";
-import type { Collection } from "../../core/workspace";
+import type { Environment } from "../../core/workspace";
+import { useLanguage } from "../../hooks/useLanguage";
 import type { Page } from "./shortcuts";
 
 export interface TopBarProps {
   page: Page;
-  collection: Collection | undefined;
+  // The active collection's name, its active environment ("" for the default) and its
+  // environments' ids and names; no name without any collection.
+  collectionName: string | undefined;
+  environmentId: string;
+  environments: readonly Pick<Environment, "id" | "name">[];
   sidebarVisible: boolean;
   onToggleSidebar(): void;
   onPalette(): void;
@@ -22,14 +28,16 @@ export interface TopBarProps {
   onImport(): void;
 }
 
-function title(page: Page, collection: Collection | undefined): string {
+function title(page: Page, collectionName: string | undefined): string {
   if (page === "settings") return translate("Ayarlar");
   if (page === "flows") return translate("Akışlar");
-  return collection ? collection.name : "Tolvane";
+  return collectionName ?? "Tolvane";
 }
 
-export function TopBar(props: TopBarProps) {
-  const { page, collection, sidebarVisible } = props;
+// Drawn again only when its props change, and with the interface language.
+export const TopBar = memo(function TopBar(props: TopBarProps) {
+  useLanguage();
+  const { page, sidebarVisible } = props;
   const toggleLabel = translate(sidebarVisible ? "Sol menüyü gizle" : "Sol menüyü göster");
   return (
     <header className="topbar">
@@ -50,7 +58,7 @@ export function TopBar(props: TopBarProps) {
       </button>
       <span>{page === "settings" ? "Tolvane" : translate("Çalışma alanı")}</span>
       <ChevronRight size={14} aria-hidden="true" />
-      <strong>{title(page, collection)}</strong>
+      <strong>{title(page, props.collectionName)}</strong>
       <div className="topbar-tools">
         <button
           type="button"
@@ -69,11 +77,11 @@ export function TopBar(props: TopBarProps) {
           <>
             <select
               aria-label={translate("Aktif ortam")}
-              value={collection?.activeEnvironmentId ?? ""}
+              value={props.environmentId}
               onChange={(event) => props.onEnvironment(event.target.value)}
             >
               <option value="">{translate("Varsayılan ortam")}</option>
-              {collection?.environments?.map((environment) => (
+              {props.environments.map((environment) => (
                 <option key={environment.id} value={environment.id}>
                   {environment.name}
                 </option>
@@ -97,4 +105,4 @@ export function TopBar(props: TopBarProps) {
       </div>
     </header>
   );
-}
+});

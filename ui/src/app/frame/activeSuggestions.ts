@@ -1,18 +1,24 @@
-import { effectiveVariables, type Workspace } from "../../core/workspace";
+import {
+  effectiveVariables,
+  type Collection,
+  type KeyValueRow,
+  type SavedRequest,
+} from "../../core/workspace";
 import { referenceSuggestions } from "../../request/resolution";
-import { activeCollection, activeRequest } from "./frameEdits";
 import type { VariableSuggestion } from "../../components/completion/completions";
 
 // The enabled effective variables of the active request (a secret row marked as such), then its
 // dynamic values and field references; the first of each key kept.
-export function suggestionsFor(workspace: Workspace): VariableSuggestion[] {
-  const collection = activeCollection(workspace);
-  const request = activeRequest(workspace);
+export function suggestionsFor(
+  globalVariables: KeyValueRow[] | undefined,
+  collection: Collection | undefined,
+  request: SavedRequest | undefined,
+): VariableSuggestion[] {
   if (!collection || !request) return [];
   const seen = new Set<string>();
   const list: VariableSuggestion[] = [];
   const candidates: VariableSuggestion[] = [
-    ...effectiveVariables(workspace, collection, request).map((row) => ({
+    ...effectiveVariables({ variables: globalVariables }, collection, request).map((row) => ({
       key: row.key,
       secret: row.secretRef !== undefined,
     })),

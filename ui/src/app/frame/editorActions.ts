@@ -3,9 +3,9 @@
 import type { TreeAction } from "../../collections/treeMenu";
 import type { MoveAnchor, TreeTarget } from "../../collections/treeOperations";
 import { resetCookies } from "../../core/commands";
-import type { Collection, SavedRequest, Workspace } from "../../core/workspace";
+import type { SavedRequest, Workspace } from "../../core/workspace";
 import { failureMessage } from "../../core/workspaceStore";
-import type { RequestEditorActions } from "../../request/editor/editorContract";
+import type { EditorCollection, RequestEditorActions } from "../../request/editor/editorContract";
 import { cookieScope, updateRequest } from "../../request/editor/requestEdits";
 import type { ModalKind } from "./ModalHost";
 import type { ShowToast } from "../../components/toast/useToast";
@@ -24,7 +24,7 @@ export interface EditorActionSources {
 export function editorActions(
   sources: EditorActionSources,
   request: SavedRequest,
-  collection: Collection,
+  collection: EditorCollection,
 ): RequestEditorActions {
   const target: TreeTarget = {
     kind: "request",

@@ -10,7 +10,10 @@ import {
   type Workspace,
 } from "../../core/workspace";
 
-export function activeCollection(workspace: Workspace): Collection | undefined {
+// What the active collection and request are found from.
+type ActiveParts = Pick<Workspace, "collections" | "activeId">;
+
+export function activeCollection(workspace: ActiveParts): Collection | undefined {
   return (
     workspace.collections.find((collection) =>
       collection.requests.some((request) => request.id === workspace.activeId),
@@ -31,7 +34,7 @@ export function collectionSettingsView(
     : { collection: activeCollection(workspace), scope: "" };
 }
 
-export function activeRequest(workspace: Workspace): SavedRequest | undefined {
+export function activeRequest(workspace: ActiveParts): SavedRequest | undefined {
   for (const collection of workspace.collections) {
     const found = collection.requests.find((request) => request.id === workspace.activeId);
     if (found) return found;

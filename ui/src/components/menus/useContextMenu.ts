@@ -53,23 +53,26 @@ export function useContextMenu(): ContextMenuControl {
   }, []);
   const close = useCallback(() => setState(null), []);
 
-  const bind = (title: string, items: MenuItems): ContextMenuBinding => ({
-    onContextMenu: (event) => {
-      if (event.defaultPrevented || isTextTarget(event.target)) return;
-      event.preventDefault();
-      event.stopPropagation();
-      event.currentTarget.focus({ preventScroll: true });
-      open(event.clientX, event.clientY, title, typeof items === "function" ? items() : items);
-    },
-    onKeyDown: (event) => {
-      if (isTextTarget(event.target) || !isMenuKey(event)) return;
-      event.preventDefault();
-      event.stopPropagation();
-      const box = event.currentTarget.getBoundingClientRect();
-      open(box.left + 10, box.bottom, title, typeof items === "function" ? items() : items);
-    },
-    "aria-haspopup": "menu",
-  });
+  const bind = useCallback(
+    (title: string, items: MenuItems): ContextMenuBinding => ({
+      onContextMenu: (event) => {
+        if (event.defaultPrevented || isTextTarget(event.target)) return;
+        event.preventDefault();
+        event.stopPropagation();
+        event.currentTarget.focus({ preventScroll: true });
+        open(event.clientX, event.clientY, title, typeof items === "function" ? items() : items);
+      },
+      onKeyDown: (event) => {
+        if (isTextTarget(event.target) || !isMenuKey(event)) return;
+        event.preventDefault();
+        event.stopPropagation();
+        const box = event.currentTarget.getBoundingClientRect();
+        open(box.left + 10, box.bottom, title, typeof items === "function" ? items() : items);
+      },
+      "aria-haspopup": "menu",
+    }),
+    [open],
+  );
 
   const menu =
     state &&

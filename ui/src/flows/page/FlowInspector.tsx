@@ -1,5 +1,7 @@
 // The inspector beside the board: the selected step's editor, or its result from the result side.
 import { translate } from "../../core/i18n";
+import { useStableHandlers } from "../../hooks/useStableHandlers";
+import type { Assertion, FlowStep } from "../../core/flowRecords";
 import type { FlowsPageProps } from "./pageProps";
 import { StepEditor } from "./StepEditor";
 import { addTest, removeTest, updateStep, updateTest } from "./stepEdits";
@@ -12,6 +14,16 @@ const tabs: [InspectorTab, string][] = [
 
 export function FlowInspector({ page, props }: { page: FlowsPageState; props: FlowsPageProps }) {
   const { flow, step, edit } = page;
+  const stepId = step?.id ?? "";
+  // The step editor's handlers keep their identity, so a key in one field draws only what shows it.
+  const on = useStableHandlers({
+    onChange: (change: Partial<FlowStep>) => edit((current) => updateStep(current, stepId, change)),
+    onTest: (testId: string, change: (assertion: Assertion) => Assertion) =>
+      edit((current) => updateTest(current, stepId, testId, change)),
+    onAddTest: () => edit((current) => addTest(current, stepId)),
+    onRemoveTest: (testId: string) => edit((current) => removeTest(current, stepId, testId)),
+    onRemove: () => page.removeStep(stepId),
+  });
   if (!flow) return null;
   if (!step) {
     return (
@@ -37,18 +49,7 @@ export function FlowInspector({ page, props }: { page: FlowsPageState; props: Fl
         ))}
       </div>
       {page.tab === "edit" ? (
-        <StepEditor
-          step={step}
-          collections={page.collections}
-          running={page.running}
-          onChange={(change) => edit((current) => updateStep(current, step.id, change))}
-          onTest={(testId, change) =>
-            edit((current) => updateTest(current, step.id, testId, change))
-          }
-          onAddTest={() => edit((current) => addTest(current, step.id))}
-          onRemoveTest={(testId) => edit((current) => removeTest(current, step.id, testId))}
-          onRemove={() => page.removeStep(step.id)}
-        />
+        <StepEditor step={step} collections={page.collections} running={page.running} {...on} />
       ) : (
         ResultTab && (
           <ResultTab

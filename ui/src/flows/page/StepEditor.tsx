@@ -1,8 +1,10 @@
 // The inspector's edit tab: the step's name, its saved request, its delay and its tests. The whole
 // editor is disabled while a run is active.
 import { Plus, Trash2 } from "lucide-react";
+import { memo, useMemo } from "react";
 import type { Assertion, FlowStep } from "../../core/flowRecords";
 import { translate } from "../../core/i18n";
+import { useLanguage } from "../../hooks/useLanguage";
 import type { Collection } from "../../core/workspace";
 import { maxTests } from "./flowListEdits";
 import { TestEditor } from "./TestEditor";
@@ -20,8 +22,12 @@ export interface StepEditorProps {
   onRemove(): void;
 }
 
-export function StepEditor(props: StepEditorProps) {
+// Drawn again only when its props change (the inspector hands it handlers that keep their
+// identity), and with the interface language.
+export const StepEditor = memo(function StepEditor(props: StepEditorProps) {
+  useLanguage();
   const { step, onChange } = props;
+  const groups = useMemo(() => requestGroups(props.collections), [props.collections]);
   return (
     <fieldset className="flow-step-editor" disabled={props.running}>
       <label>
@@ -41,7 +47,7 @@ export function StepEditor(props: StepEditorProps) {
           onChange={(event) => onChange(choiceIds(event.target.value))}
         >
           <option value="">{translate("İstek seçin…")}</option>
-          {requestGroups(props.collections).map((group, index) => (
+          {groups.map((group, index) => (
             <optgroup key={index} label={group.label}>
               {group.choices.map((choice) => (
                 <option key={choice.value} value={choice.value}>
@@ -90,8 +96,8 @@ export function StepEditor(props: StepEditorProps) {
           key={assertion.id}
           assertion={assertion}
           position={index + 1}
-          onChange={(change) => props.onTest(assertion.id, change)}
-          onRemove={() => props.onRemoveTest(assertion.id)}
+          onChange={props.onTest}
+          onRemove={props.onRemoveTest}
         />
       ))}
       <button type="button" className="flow-remove-step destructive" onClick={props.onRemove}>
@@ -100,4 +106,4 @@ export function StepEditor(props: StepEditorProps) {
       </button>
     </fieldset>
   );
-}
+});

@@ -1,5 +1,6 @@
 // One test of a step: enabled, name, target, operator, path and expected value.
 import { Trash2 } from "lucide-react";
+import { memo } from "react";
 import { AutocompleteInput } from "../../components/completion/AutocompleteInput";
 import {
   assertionOperators,
@@ -8,6 +9,7 @@ import {
   type AssertionTarget,
 } from "../../core/flowRecords";
 import { translate } from "../../core/i18n";
+import { useLanguage } from "../../hooks/useLanguage";
 import { cutAtCodePoint } from "../../core/textCut";
 import { assertionOperatorLabels, assertionTargetLabels } from "../flowModel";
 import { maxExpectedLength, maxPathLength, withTarget } from "./stepEdits";
@@ -15,8 +17,10 @@ import { maxExpectedLength, maxPathLength, withTarget } from "./stepEdits";
 export interface TestEditorProps {
   assertion: Assertion;
   position: number;
-  onChange(change: (assertion: Assertion) => Assertion): void;
-  onRemove(): void;
+  // The step editor's handlers, the same for every test and every drawing: each takes the test's
+  // id.
+  onChange(testId: string, change: (assertion: Assertion) => Assertion): void;
+  onRemove(testId: string): void;
 }
 
 const targets = Object.keys(assertionTargetLabels) as AssertionTarget[];
@@ -31,7 +35,12 @@ function expectedPlaceholder({ target, operator }: Assertion): string | undefine
   return target === "status" ? translate("200 veya 2xx") : undefined;
 }
 
-export function TestEditor({ assertion, position, onChange, onRemove }: TestEditorProps) {
+// Drawn again only when its own props change, and with the interface language.
+export const TestEditor = memo(function TestEditor(props: TestEditorProps) {
+  useLanguage();
+  const { assertion, position } = props;
+  const onChange = (change: (current: Assertion) => Assertion) =>
+    props.onChange(assertion.id, change);
   const set = (change: Partial<Assertion>) => onChange((current) => ({ ...current, ...change }));
   const hasPath = assertion.target === "header" || assertion.target === "json";
   const hasExpected = assertion.operator !== "exists" && assertion.operator !== "notExists";
@@ -60,7 +69,7 @@ export function TestEditor({ assertion, position, onChange, onRemove }: TestEdit
           type="button"
           className="icon-button"
           aria-label={translate("Test {0} sil", [position])}
-          onClick={onRemove}
+          onClick={() => props.onRemove(assertion.id)}
         >
           <Trash2 size={14} aria-hidden="true" />
         </button>
@@ -129,4 +138,4 @@ export function TestEditor({ assertion, position, onChange, onRemove }: TestEdit
       )}
     </div>
   );
-}
+});

@@ -6,7 +6,7 @@ import { AuthEditor } from "../../collections/AuthEditor";
 import { formatNumber, translate } from "../../core/i18n";
 import type { PanelLayout } from "../../core/preferences";
 import type { Collection, SavedRequest } from "../../core/workspace";
-import type { RequestEditorActions, RequestEditorSlots } from "./editorContract";
+import type { EditorCollection, RequestEditorActions, RequestEditorSlots } from "./editorContract";
 import {
   BodyPanel,
   ExtractPanel,
@@ -20,7 +20,9 @@ import { methodOptions, requestTabs, tabBadge, type RequestTab } from "./request
 
 export interface RequestEditorProps {
   request: SavedRequest;
-  collection: Collection;
+  collection: EditorCollection;
+  // The number of the collection's own variables, shown on the variables button.
+  variableCount: number;
   collections: readonly Collection[];
   layout: PanelLayout;
   panelHeight: number;
@@ -194,7 +196,7 @@ export function RequestEditor(props: RequestEditorProps) {
           </button>
           <button type="button" className="secondary small" onClick={actions.openVariables}>
             {translate(" Değişkenler")}
-            <span className="count">{formatNumber(collection.variables.length)}</span>
+            <span className="count">{formatNumber(props.variableCount)}</span>
           </button>
         </div>
       </div>

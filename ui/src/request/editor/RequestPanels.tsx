@@ -3,12 +3,12 @@ import { folderPaths } from "../../collections/folderPaths";
 import { translate } from "../../core/i18n";
 import type { BodyType, Collection, SavedRequest } from "../../core/workspace";
 import { FolderField, TimeoutField } from "./DraftFields";
-import type { RequestEditorActions, RequestEditorSlots } from "./editorContract";
+import type { EditorCollection, RequestEditorActions, RequestEditorSlots } from "./editorContract";
 import { KeyValueEditor } from "./KeyValueEditor";
 
 export interface PanelProps {
   request: SavedRequest;
-  collection: Collection;
+  collection: EditorCollection;
   collections: readonly Collection[];
   slots: RequestEditorSlots;
   actions: RequestEditorActions;

@@ -53,7 +53,7 @@ export function timeoutFromText(text: string): number {
 }
 
 // The cookie session of a collection and its active environment ("base" without one).
-export function cookieScope(collection: Collection): string {
+export function cookieScope(collection: Pick<Collection, "id" | "activeEnvironmentId">): string {
   return `${collection.id}:${collection.activeEnvironmentId || "base"}`;
 }
 

@@ -1,0 +1,52 @@
+// Views of the workspace for the frame's memoised parts: each keeps the value of the previous
+// render while what its part shows is the same, so an edit elsewhere does not draw that part.
+import { sameFolderPaths, sameOutline } from "../../collections/useCollectionOutline";
+import type { Collection, Environment, Workspace } from "../../core/workspace";
+import type { EditorCollection } from "../../request/editor/editorContract";
+import { useSameValue } from "../../hooks/useSameValue";
+
+type EnvironmentChoice = Pick<Environment, "id" | "name">;
+
+const noEnvironments: readonly EnvironmentChoice[] = [];
+
+function sameChoices(a: readonly EnvironmentChoice[], b: readonly EnvironmentChoice[]): boolean {
+  return (
+    a.length === b.length && a.every((kept, at) => kept.id === b[at].id && kept.name === b[at].name)
+  );
+}
+
+// The active collection's environments as the top bar lists them: ids and names.
+export function useEnvironmentChoices(collection: Collection | undefined) {
+  return useSameValue(collection?.environments ?? noEnvironments, sameChoices);
+}
+
+// The tab strip reads the open and pinned lists, the active request, and the requests and
+// collection names: the workspace of the previous render while none of these changed.
+function sameTabs(a: Workspace, b: Workspace): boolean {
+  return (
+    a.activeId === b.activeId &&
+    a.tabs === b.tabs &&
+    a.pinnedTabs === b.pinnedTabs &&
+    sameOutline(a.collections, b.collections)
+  );
+}
+
+export function useTabStripWorkspace(workspace: Workspace): Workspace {
+  return useSameValue(workspace, sameTabs);
+}
+
+function sameForEditor(a: EditorCollection | undefined, b: EditorCollection | undefined): boolean {
+  return (
+    a !== undefined &&
+    b !== undefined &&
+    a.id === b.id &&
+    a.activeEnvironmentId === b.activeEnvironmentId &&
+    a.requests === b.requests &&
+    sameFolderPaths(a.folders, b.folders)
+  );
+}
+
+// The active collection as the request editor reads it (its type allows no more).
+export function useEditorCollection(collection: Collection | undefined) {
+  return useSameValue<EditorCollection | undefined>(collection, sameForEditor);
+}
