@@ -24,7 +24,8 @@ export interface Field {
 export const keysFor = (field: Field) =>
   field.digits ? "123456789012345678901234" : "abcdefghijklmnopqrstuvwx";
 
-// The request editor on the typed request (its id written out: a step sees nothing outside it) with one of its panels (by position) selected.
+// The request editor on the typed request (its id written out: a step sees nothing outside it)
+// with one of its panels (by position) selected.
 const editorPanel: PageStep = async (index) => {
   const s = (window as unknown as ScreenWindow).__screens;
   await s.openRequest("typed");
@@ -50,6 +51,7 @@ const editorDialog: PageStep = async (arg) => {
   if (inside) await s.press(inside);
 };
 
+// A page, then each of its targets pressed in turn. Argument: JSON [page, selectors].
 const pressed: PageStep = async (arg) => {
   const s = (window as unknown as ScreenWindow).__screens;
   const [page, targets] = JSON.parse(arg) as [Parameters<typeof s.showPage>[0], string[]];
