@@ -2,7 +2,7 @@
 BUILD := build
 JOBS := $(shell nproc)
 
-.PHONY: setup ui build test run screens bench bench-ui bench-http fuzz install clean
+.PHONY: setup ui build test run screens bench bench-ui bench-http bench-typing fuzz install clean
 
 setup:
 	scripts/setup
@@ -47,6 +47,15 @@ bench-ui: ui
 
 bench-http: build
 	bench/http/run.sh $(BUILD)/tolvane-http
+
+# Milliseconds a key costs in each kind of text field of the real window (the probe build under a
+# private X server, keys sent by xdotool), with one request and with 200: a table, also written to
+# $(BUILD)/typing.txt.
+bench-typing: ui
+	cmake -S . -B $(BUILD) -G Ninja
+	cmake --build $(BUILD) -j $(JOBS) --target tolvane-api-probe
+	cd ui && TOLVANE_PROBE=$(abspath $(BUILD))/tests/smoke/tolvane-api-probe \
+		TOLVANE_TYPING_OUT=$(abspath $(BUILD))/typing.txt npm run typing
 
 fuzz: setup
 	FUZZ_SECONDS=300 scripts/fuzz-smoke
