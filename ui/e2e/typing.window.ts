@@ -57,7 +57,7 @@ async function measure(display: string, base: string, requests: number): Promise
       try {
         await window.step(field.open, field.arg ?? "");
         if (field.choose) await window.step(chooseOption, JSON.stringify(field.choose));
-        figures.push(figure(field, keysFor(field), await typeInto(window, display, field)));
+        figures.push(figure(keysFor(field), await typeInto(window, display, field)));
       } catch (failure) {
         figures.push({ msPerKey: null, fault: (failure as Error).message });
       }

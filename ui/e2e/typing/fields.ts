@@ -16,8 +16,6 @@ export interface Field {
   // The caret goes after this text in the field's value; at the end without it.
   caret?: string;
   digits?: boolean;
-  // What a field that caps its number shows after the keys, instead of the typed text.
-  clampedTo?: string;
 }
 
 // The 24 keys typed: letters, or digits into a number field.
@@ -158,7 +156,7 @@ export const fields: Field[] = [
   inFlow("flow name", '[aria-label="Flow name"]'),
   inFlow("description", ".flow-run-settings textarea"),
   inFlow("step name", ".flow-step-editor > label:first-of-type input"),
-  inFlow("step delay", '[aria-label="Step delay"]', { digits: true, clampedTo: "300000" }),
+  inFlow("step delay", '[aria-label="Step delay"]', { digits: true }),
   inFlow("test name", '[aria-label="Test 1 name"]'),
   inFlow("expected value", '[aria-label="Test 1 expected value"]'),
   inFlow("JSON path", '[aria-label="Test 1 JSON path"]'),

@@ -16,19 +16,16 @@ export function median(values: number[]): number {
 }
 
 // Why a run's keys did not land whole in the field, or undefined when they did.
-export function landingFault(field: Field, text: string, typed: Typed): string | undefined {
+export function landingFault(text: string, typed: Typed): string | undefined {
   if (typed.ms === null) return `${typed.inputs} of ${text.length} inputs arrived`;
   if (!typed.focused) return "the field lost the focus";
-  if (field.clampedTo !== undefined) {
-    return typed.after === field.clampedTo ? undefined : `shows "${typed.after}"`;
-  }
   const whole =
     typed.after.includes(text) && typed.after.length === typed.before.length + text.length;
   return whole ? undefined : `"${typed.before}" became "${typed.after}"`;
 }
 
-export function figure(field: Field, text: string, runs: Typed[]): Figure {
-  const fault = runs.map((typed) => landingFault(field, text, typed)).find(Boolean);
+export function figure(text: string, runs: Typed[]): Figure {
+  const fault = runs.map((typed) => landingFault(text, typed)).find(Boolean);
   if (fault) return { msPerKey: null, fault };
   return { msPerKey: median(runs.map((typed) => typed.ms! / text.length)) };
 }

@@ -2,6 +2,7 @@
 // editor is disabled while a run is active.
 import { Plus, Trash2 } from "lucide-react";
 import { memo, useMemo } from "react";
+import { NumberField } from "../../components/NumberField";
 import type { Assertion, FlowStep } from "../../core/flowRecords";
 import { translate } from "../../core/i18n";
 import { useLanguage } from "../../hooks/useLanguage";
@@ -60,14 +61,14 @@ export const StepEditor = memo(function StepEditor(props: StepEditorProps) {
       </label>
       <label>
         {translate("İstekten önce bekle (ms)")}
-        <input
-          type="number"
+        <NumberField
           min={0}
           max={maxDelayMs}
           step={1}
           aria-label={translate("Adım gecikmesi")}
           value={step.delayMs}
-          onChange={(event) => onChange({ delayMs: delayFromText(event.target.value) })}
+          fromText={delayFromText}
+          onChange={(delayMs) => onChange({ delayMs })}
         />
       </label>
       <p className="flow-hint">

@@ -1,5 +1,6 @@
 import { useState, type KeyboardEvent } from "react";
 import { AutocompleteInput } from "../../components/completion/AutocompleteInput";
+import { NumberField } from "../../components/NumberField";
 import { translate } from "../../core/i18n";
 import { normalizeFolderPath } from "../../collections/folderSettings";
 import type { FolderPath } from "../../core/workspace";
@@ -50,19 +51,14 @@ export interface TimeoutFieldProps {
 // Seconds from 1 to 300. The text typed stays as typed while the field has the focus; what is
 // stored is always a finite number (an emptied field stores 0, which the send check reports).
 export function TimeoutField({ timeout, onChange }: TimeoutFieldProps) {
-  const [draft, setDraft] = useState<string | null>(null);
   return (
-    <input
-      type="number"
+    <NumberField
       min={1}
       max={300}
       aria-label={translate("Zaman aşımı")}
-      value={draft ?? String(timeout)}
-      onChange={(event) => {
-        setDraft(event.target.value);
-        onChange(timeoutFromText(event.target.value));
-      }}
-      onBlur={() => setDraft(null)}
+      value={timeout}
+      fromText={timeoutFromText}
+      onChange={onChange}
     />
   );
 }

@@ -153,6 +153,17 @@ describe("the flow list and flow editing", () => {
     expect(page.workspace().flows![0].steps[0].delayMs).toBe(0);
   });
 
+  it("keeps a delay typed past its limit as typed until the field is left, storing the limit", () => {
+    const page = setup(workspaceWith([flowWith(1)]));
+    const delay = page.container.querySelector<HTMLInputElement>('[aria-label="Adım gecikmesi"]')!;
+    act(() => delay.focus());
+    type(delay, "3000009");
+    expect(page.workspace().flows![0].steps[0].delayMs).toBe(300_000);
+    expect(delay.value).toBe("3000009");
+    act(() => delay.blur());
+    expect(delay.value).toBe("300000");
+  });
+
   it.each<[Language, number, string, string, string]>([
     ["en", 1, "1 step · 1 test", "1 test · 1500 ms delay", "Test 1 enabled"],
     ["en", 2, "2 steps · 2 tests", "1 test · 1500 ms delay", "Test 1 enabled"],
