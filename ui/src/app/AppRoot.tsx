@@ -1,19 +1,14 @@
+// The application frame over the one workspace store: rail, sidebar, top bar, pages, status bar,
+// overlays and dialogs, the window-wide shortcuts and the close protocol.
 import { lazy, Suspense, useCallback, useMemo, useRef, useState } from "react";
-import { CollectionTree } from "../collections/CollectionTree";
 import { RequestTabStrip } from "../collections/RequestTabStrip";
-import { closeTab, tabAction, type TabAction } from "../collections/tabs";
-import type { TreeAction } from "../collections/treeMenu";
-import type { TreeTarget } from "../collections/treeOperations";
+import { closeTab } from "../collections/tabs";
 import type { RequestDragEvent } from "../collections/treeDrag";
-import { useCollectionOutline } from "../collections/useCollectionOutline";
 import { useTabNormalForm } from "../collections/useTabNormalForm";
 import { useTreeActions } from "../collections/useTreeActions";
 import { translate } from "../core/i18n";
 import { normalizePreferences, type Preferences } from "../core/preferences";
-import { firstRunWorkspace, type SavedRequest, type Workspace } from "../core/workspace";
-import { useSameSuggestions } from "../components/completion/useSameSuggestions";
-import { useStableHandlers } from "../hooks/useStableHandlers";
-import { failureMessage } from "../core/workspaceStore";
+import { firstRunWorkspace } from "../core/workspace";
 import { useLanguage } from "../hooks/useLanguage";
 import { useLanguageEffect } from "../hooks/useLanguageEffect";
 import { useTheme } from "../hooks/useTheme";
@@ -22,39 +17,28 @@ import { initialResponseViewState, type ResponseViewState } from "../response/vi
 import { HistoryPanel } from "../history/HistoryPanel";
 import type { RequestTab } from "../request/editor/requestEdits";
 import { VariableSuggestions } from "../components/completion/VariableSuggestions";
-import { suggestionsFor } from "./frame/activeSuggestions";
 import { ContentArea } from "./frame/ContentArea";
 import { ErrorBanner } from "./frame/ErrorBanner";
-import { ActiveRequestView, type DynamicField } from "./frame/ActiveRequestView";
+import { ActiveRequestView } from "./frame/ActiveRequestView";
 import { copyWithToast } from "./frame/feedback";
-import {
-  useEditorCollection,
-  useEnvironmentChoices,
-  useTabStripWorkspace,
-} from "./frame/frameViews";
-import {
-  activeCollection,
-  activeRequest,
-  addCollection,
-  addRequest,
-  addRequestToActive,
-  collectionSettingsView,
-  setActiveEnvironment,
-} from "./frame/frameEdits";
+import { useFrameViews } from "./frame/frameViews";
+import { collectionSettingsView, withPreferences } from "./frame/frameEdits";
 import { FrameDialogs } from "./frame/FrameDialogs";
-import type { ModalKind } from "./frame/ModalHost";
 import { DeleteUndoBar, LoadingScreen, TreeWorking, UpdateOverlay } from "./frame/Overlays";
 import { Rail } from "./frame/Rail";
 import { Sidebar } from "./frame/Sidebar";
+import { useImportHint, useTreeElement } from "./frame/sidebarElements";
 import { StatusBar } from "./frame/StatusBar";
 import { Toast } from "../components/toast/Toast";
 import { TopBar } from "./frame/TopBar";
+import { useFrameHandlers } from "./frame/useFrameHandlers";
+import { useFrameModal } from "./frame/useFrameModal";
 import { useImportWiring } from "./frame/useImportWiring";
 import { saveTextFile } from "../core/commands";
 import { exportCollection } from "../transfer/export/collectionExport";
 import { saveCollectionExport, saveExportText } from "../transfer/export/exportActions";
 import { usePageState } from "./frame/usePageState";
-import { settingsPageProps } from "./frame/settingsPageProps";
+import { recoverFromBackup, settingsPageProps } from "./frame/settingsPageProps";
 import { useFlowsPageProps } from "./frame/flowsPageProps";
 import { useFlowRuns } from "./frame/useFlowRuns";
 import { createResultSide } from "../flows/results/resultSide";
@@ -63,7 +47,7 @@ import { chooseFromPalette, type FlowFocus } from "./frame/paletteChoice";
 import { useRequestSending } from "./frame/useRequestSending";
 import { useSidebarSearch } from "./frame/useSidebarSearch";
 import { useToast } from "../components/toast/useToast";
-import { startPanelResize, type ResizeKey } from "./layout/panelResize";
+import { frameGrid } from "./layout/frameGrid";
 import { useSidebarVisibility } from "./layout/useSidebarVisibility";
 import { CommandPalette } from "./palette/CommandPalette";
 import type { PaletteItem } from "./palette/paletteItems";
@@ -74,12 +58,6 @@ import { useOpenSettingsEvent } from "./useOpenSettingsEvent";
 
 const FlowsPage = lazy(() => import("../pages/FlowsPage"));
 const SettingsPage = lazy(() => import("../pages/SettingsPage"));
-
-// The collection and folder the collection settings dialog opens with.
-interface SettingsTarget {
-  collectionId: string;
-  scope: string;
-}
 
 export function AppRoot() {
   const [store, state] = useWorkspaceStore(firstRunWorkspace);
@@ -94,18 +72,12 @@ export function AppRoot() {
   const pages = usePageState();
   const sidebar = useSidebarVisibility(preferences.sidebarMode);
   const [toast, showToast, clearToast] = useToast();
-  const [modal, setModal] = useState<ModalKind | null>(null);
+  const modal = useFrameModal(pages);
   const [paletteOpen, setPaletteOpen] = useState(false);
   const [flowFocus, setFlowFocus] = useState<FlowFocus | null>(null);
   const search = useSidebarSearch();
   const [requestTab, setRequestTab] = useState<RequestTab>("Params");
   const [responseView, setResponseView] = useState<ResponseViewState>(initialResponseViewState);
-  // The field the dynamic values dialog was opened from, if any: its text and what sets it.
-  const [dynamicField, setDynamicField] = useState<DynamicField | null>(null);
-  const [settingsTarget, setSettingsTarget] = useState<SettingsTarget>({
-    collectionId: "",
-    scope: "",
-  });
   const requestDrag = useRef<((event: RequestDragEvent) => void) | null>(null);
   const [resultSide] = useState(createResultSide);
 
@@ -128,11 +100,6 @@ export function AppRoot() {
     sending,
   });
   useTabNormalForm(state.ready, workspace, edit);
-  const openCollectionSettings = (collectionId: string, scope: string) => {
-    if (pages.page === "settings") pages.leaveSettings();
-    setSettingsTarget({ collectionId, scope });
-    setModal("collection");
-  };
   const exportEffects = { saveTextFile, toast: showToast };
   const tree = useTreeActions({
     getWorkspace,
@@ -144,7 +111,7 @@ export function AppRoot() {
     toast: showToast,
     clearToast,
     setSearch: search.set,
-    openCollectionSettings,
+    openCollectionSettings: modal.openCollectionSettings,
     openOrganisation: () => setRequestTab("Organize"),
     copyText: (text) => void copyWithToast(text, showToast),
     exportCollection: (target) => void saveCollectionExport(target, exportEffects),
@@ -155,24 +122,20 @@ export function AppRoot() {
     sending: busyId !== null,
     flowActive: flowRuns.active,
     settingsOpen: pages.page === "settings",
-    dialogOpen: modal !== null || Boolean(tree.dialog) || tree.working,
+    dialogOpen: modal.kind !== null || Boolean(tree.dialog) || tree.working,
     saveStatus: state.saveStatus,
     save: () => store.saveLatest(),
   });
   const { update } = updater;
   const setPreferences = useCallback(
-    (patch: Partial<Preferences>) =>
-      edit((current: Workspace) => ({
-        ...current,
-        preferences: { ...normalizePreferences(current.preferences), ...patch },
-      })),
+    (patch: Partial<Preferences>) => edit(withPreferences(patch)),
     [edit],
   );
 
   const importDialog = useImportWiring({
     getWorkspace,
     setWorkspace: edit,
-    closeDialog: () => setModal(null),
+    closeDialog: modal.done,
     showRequests: () => pages.show("requests"),
     toast: showToast,
   });
@@ -187,38 +150,17 @@ export function AppRoot() {
 
   const closeModal = () => {
     // Closing the import dialog drops the reply of a download still under way.
-    if (modal === "import") importDialog.model.close();
-    setModal(null);
-  };
-  const openImport = () => {
-    if (pages.page === "settings") pages.leaveSettings();
-    setModal("import");
-  };
-  const newRequest = () => {
-    edit(addRequestToActive);
-    pages.show("requests");
+    if (modal.kind === "import") importDialog.model.close();
+    modal.done();
   };
   useShortcuts(pages.page, {
     palette: () => setPaletteOpen((open) => !open),
     closeTab: () => edit((current) => closeTab(current, current.activeId)),
     settings: () => pages.openSettings(),
     send: sending.send,
-    import: openImport,
+    import: modal.openImport,
     closeDialog: closeModal,
   });
-
-  // Recovery from the backup, for the Settings page: the undo records go with the replaced
-  // workspace; a failure shows in the toast and reaches the caller too.
-  const recoverFromBackup = async () => {
-    try {
-      await store.recover();
-    } catch (error) {
-      showToast("failure", failureMessage(error));
-      throw error;
-    }
-    tree.dropSnapshots();
-    showToast("success", "Önceki yedek kurtarıldı.");
-  };
 
   const choose = (item: PaletteItem) =>
     chooseFromPalette(item, {
@@ -229,104 +171,23 @@ export function AppRoot() {
       toast: showToast,
     });
 
-  const resize = (key: ResizeKey, event: React.PointerEvent<HTMLElement>) =>
-    startPanelResize(event, key, {
-      preferences,
-      write: (changed, value) => setPreferences({ [changed]: value }),
-      hold: sidebar.interaction,
-      window,
-    });
-
-  const mode = preferences.sidebarMode;
-  const { collections, activeId } = workspace;
-  const collection = useMemo(
-    () => activeCollection({ collections, activeId }),
-    [collections, activeId],
-  );
-  const request = useMemo(() => activeRequest({ collections, activeId }), [collections, activeId]);
-  // What the memoised parts of the frame take: handlers that keep their identity, and views of the
-  // workspace that change only with what each part shows.
-  const on = useStableHandlers({
-    openModal: (kind: ModalKind) => {
-      if (kind === "dynamic") setDynamicField(null);
-      setModal(kind);
-    },
-    openCollectionSettings,
-    collections: () => {
-      pages.show("requests");
-      if (mode === "auto") sidebar.reveal();
-      if (mode === "hidden") setPreferences({ sidebarMode: "pinned" });
-    },
-    flows: () => pages.show("flows"),
-    history: () => pages.show("history"),
-    requests: () => pages.show("requests"),
-    settings: () => pages.openSettings(),
-    updates: () => pages.openSettings("updates"),
-    revealSidebar: () => {
-      if (mode === "auto") sidebar.reveal();
-    },
-    closeSidebarSoon: () => {
-      if (mode === "auto") sidebar.closeSoon();
-    },
-    toggleSidebar: () => {
-      if (mode === "auto") sidebar.toggle();
-      else setPreferences({ sidebarMode: mode === "pinned" ? "hidden" : "pinned" });
-    },
-    palette: () => setPaletteOpen(true),
-    environment: (id: string) =>
-      collection && edit((current) => setActiveEnvironment(current, collection.id, id)),
-    openImport,
-    newRequest,
-    addCollection: () => {
-      edit(addCollection);
-      pages.show("requests");
-    },
-    dismissImportHint: () => setPreferences({ importHintDismissed: true }),
-    requestDrag: (event: RequestDragEvent) => requestDrag.current?.(event),
-    closeTab: (id: string) => edit((current) => closeTab(current, id)),
-    tabAction: (id: string, action: TabAction) => edit((current) => tabAction(current, id, action)),
-    openAsRequest: (opened: SavedRequest, collectionId: string) => {
-      // Without any collection there is nowhere to add it: nothing happens.
-      if (getWorkspace().collections.length === 0) return;
-      edit((current) => addRequest(current, opened, collectionId));
-      pages.show("requests");
-      showToast(
-        "success",
-        "Gönderim yeni istek olarak açıldı; gizli değerleri ve dosyaları kontrol edin.",
-      );
-    },
-    openFromFlow: (id: string) => {
-      edit((current) => ({ ...current, activeId: id }));
-      pages.show("requests");
-    },
-    dynamicField: (field: DynamicField) => {
-      setDynamicField(field);
-      setModal("dynamic");
-    },
-    resizeSidebar: (event: React.PointerEvent<HTMLElement>) => resize("sidebarWidth", event),
-    resizeRequest: (event: React.PointerEvent<HTMLElement>) =>
-      resize(preferences.panelLayout === "horizontal" ? "requestPaneRatio" : "panelHeight", event),
-    treeAction: (target: TreeTarget, action: TreeAction) => void tree.onAction(target, action),
-    send: () => sending.send(),
-    cancel: () => sending.cancel(),
+  const views = useFrameViews(workspace);
+  const { collection, request } = views;
+  const { on, actionSources } = useFrameHandlers({
+    edit,
+    getWorkspace,
+    pages,
+    sidebar,
+    preferences,
+    setPreferences,
+    collection,
+    tree,
+    sending,
+    modal,
+    openPalette: () => setPaletteOpen(true),
+    requestDrag,
+    toast: showToast,
   });
-  const actionSources = useMemo(
-    () => ({
-      edit,
-      treeAction: on.treeAction,
-      move: tree.onMove,
-      openModal: on.openModal,
-      openCollectionSettings: on.openCollectionSettings,
-      send: on.send,
-      cancel: on.cancel,
-      toast: showToast,
-    }),
-    [edit, on, tree.onMove, showToast],
-  );
-  const outline = useCollectionOutline(collections);
-  const environments = useEnvironmentChoices(collection);
-  const editorCollection = useEditorCollection(collection);
-  const tabWorkspace = useTabStripWorkspace(workspace);
   const flowsPage = useFlowsPageProps({
     active: pages.page === "flows",
     requestDrag,
@@ -338,68 +199,38 @@ export function AppRoot() {
     runs: flowRuns,
     results: resultSide,
   });
-  const { onSelect, onMove, onManage, onAction } = tree;
-  const treeElement = useMemo(
-    () => (
-      <CollectionTree
-        collections={outline}
-        activeId={activeId}
-        busyId={busyId}
-        search={search.tree}
-        navigationKey={pages.page}
-        onSelect={onSelect}
-        onMove={onMove}
-        onManage={onManage}
-        onAction={onAction}
-        onInteractionChange={sidebar.interaction}
-        onRequestDrag={on.requestDrag}
-      />
-    ),
-    [
-      outline,
-      activeId,
-      busyId,
-      search.tree,
-      pages.page,
-      onSelect,
-      onMove,
-      onManage,
-      onAction,
-      sidebar.interaction,
-      on,
-    ],
-  );
-  const showImportHint = !preferences.importHintDismissed;
-  const importHint = useMemo(
-    () => importDialog.hint(showImportHint, on.openImport, on.dismissImportHint),
-    // The card depends only on whether it is shown: its handlers keep their identity.
-    [showImportHint, on],
-  );
-
-  // A new list only when the active request's variables change: every field that completes reads
-  // it.
-  const suggestions = useSameSuggestions(
-    useMemo(
-      () => suggestionsFor(workspace.variables, collection, request),
-      [workspace.variables, collection, request],
-    ),
+  // The sidebar's parts, the same elements while what they show is.
+  const treeElement = useTreeElement({
+    collections: views.outline,
+    activeId: workspace.activeId,
+    busyId,
+    search: search.tree,
+    navigationKey: pages.page,
+    onSelect: tree.onSelect,
+    onMove: tree.onMove,
+    onManage: tree.onManage,
+    onAction: tree.onAction,
+    onInteractionChange: sidebar.interaction,
+    onRequestDrag: on.requestDrag,
+  });
+  const importHint = useImportHint(
+    importDialog.hint,
+    !preferences.importHintDismissed,
+    on.openImport,
+    on.dismissImportHint,
   );
 
   if (!state.ready) return <LoadingScreen />;
 
-  const settingsView = collectionSettingsView(workspace, settingsTarget);
-  const gridColumns = `58px ${mode === "pinned" ? preferences.sidebarWidth : 0}px minmax(0, 1fr)`;
-  const appClass = `app sidebar-${mode}${sidebar.visible ? " sidebar-visible" : ""}`;
-  const appStyle = {
-    gridTemplateColumns: gridColumns,
-    "--sidebar-width": `${preferences.sidebarWidth}px`,
-  } as React.CSSProperties;
+  const mode = preferences.sidebarMode;
+  const settingsView = collectionSettingsView(workspace, modal.settingsTarget);
+  const frame = frameGrid(mode, preferences.sidebarWidth, sidebar.visible);
 
   return (
-    <VariableSuggestions.Provider value={suggestions}>
+    <VariableSuggestions.Provider value={views.suggestions}>
       {/* While an update is applied nothing under its overlay takes input: an edit made then
           would be lost at the restart. */}
-      <div className={appClass} style={appStyle} inert={updater.applying}>
+      <div className={frame.className} style={frame.style} inert={updater.applying}>
         <Rail
           page={pages.page}
           flowActive={flowRuns.active}
@@ -442,7 +273,7 @@ export function AppRoot() {
             page={pages.page}
             collectionName={collection?.name}
             environmentId={collection?.activeEnvironmentId ?? ""}
-            environments={environments}
+            environments={views.environments}
             sidebarVisible={sidebar.visible}
             onToggleSidebar={on.toggleSidebar}
             onPalette={on.palette}
@@ -469,7 +300,11 @@ export function AppRoot() {
                   installNow: updater.installNow,
                   workspace,
                   restore: (document) => store.restoreWorkspace(document),
-                  recover: recoverFromBackup,
+                  recover: () =>
+                    recoverFromBackup(() => store.recover(), {
+                      dropSnapshots: tree.dropSnapshots,
+                      toast: showToast,
+                    }),
                   canRecover: !tree.working && !flowRuns.active && sending.state.busy === null,
                   showHistory: on.history,
                 })}
@@ -485,7 +320,7 @@ export function AppRoot() {
           )}
           {pages.page === "requests" && (
             <RequestTabStrip
-              workspace={tabWorkspace}
+              workspace={views.tabWorkspace}
               onSelect={tree.onSelect}
               onClose={on.closeTab}
               onAction={on.tabAction}
@@ -504,8 +339,8 @@ export function AppRoot() {
             requestLayout={
               request ? (
                 <ActiveRequestView
-                  collections={outline}
-                  collection={editorCollection}
+                  collections={views.outline}
+                  collection={views.editorCollection}
                   variableCount={collection?.variables.length ?? 0}
                   request={request}
                   preferences={preferences}
@@ -547,14 +382,14 @@ export function AppRoot() {
         <FrameDialogs
           hidden={pages.page === "settings"}
           treeDialog={tree.dialog}
-          kind={modal}
+          kind={modal.kind}
           importParts={importDialog.parts}
           workspace={workspace}
           collection={collection}
           request={request}
           settingsCollection={settingsView.collection}
           settingsScope={settingsView.scope}
-          dynamicField={dynamicField}
+          dynamicField={modal.dynamicField}
           sending={sending}
           edit={edit}
           toast={showToast}
@@ -562,7 +397,7 @@ export function AppRoot() {
             exportCollection,
             onExport: (name, text) => void saveExportText(name, text, exportEffects),
           }}
-          onDone={() => setModal(null)}
+          onDone={modal.done}
           onClose={closeModal}
         />
       </div>

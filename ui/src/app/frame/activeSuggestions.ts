@@ -31,6 +31,3 @@ export function suggestionsFor(
   }
   return list;
 }
-
-// The application frame over the one workspace store: rail, sidebar, top bar, pages, status bar,
-// overlays and dialogs, the window-wide shortcuts and the close protocol.

@@ -1,7 +1,8 @@
 // The workspace changes the frame itself makes: new requests and collections from the sidebar,
-// the active environment, and the choices of the command palette. Each takes the current
+// the active environment, the preferences, and the choices of the command palette. Each takes the current
 // document and returns the next one.
 import { translate } from "../../core/i18n";
+import { normalizePreferences, type Preferences } from "../../core/preferences";
 import {
   newId,
   newRequest,
@@ -122,4 +123,12 @@ export function chooseEnvironment(
 
 export function setActiveRequest(workspace: Workspace, requestId: string): Workspace {
   return workspace.activeId === requestId ? workspace : { ...workspace, activeId: requestId };
+}
+
+// The preferences with the patch applied over their normalised form.
+export function withPreferences(patch: Partial<Preferences>) {
+  return (current: Workspace): Workspace => ({
+    ...current,
+    preferences: { ...normalizePreferences(current.preferences), ...patch },
+  });
 }

@@ -3,7 +3,7 @@
 import type { ShowToast } from "../../components/toast/useToast";
 import { defaultPreferences, type Preferences } from "../../core/preferences";
 import type { Workspace } from "../../core/workspace";
-import type { SaveStatus } from "../../core/workspaceStore";
+import { failureMessage, type SaveStatus } from "../../core/workspaceStore";
 import type { SettingsPageProps } from "../../settings/settingsProps";
 import type { UpdateState } from "../../updates/updateStatus";
 
@@ -61,4 +61,20 @@ export function settingsPageProps(s: SettingsSources): SettingsPageProps {
     onHistory: s.showHistory,
     onBack: s.leave,
   };
+}
+
+// Recovery from the backup, for the Settings page: the undo records go with the replaced
+// workspace; a failure shows in the toast and reaches the caller too.
+export async function recoverFromBackup(
+  recover: () => Promise<void>,
+  effects: { dropSnapshots(): void; toast: ShowToast },
+): Promise<void> {
+  try {
+    await recover();
+  } catch (error) {
+    effects.toast("failure", failureMessage(error));
+    throw error;
+  }
+  effects.dropSnapshots();
+  effects.toast("success", "Önceki yedek kurtarıldı.");
 }
