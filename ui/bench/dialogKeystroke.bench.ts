@@ -21,7 +21,8 @@ describe("Variables dialog on a large workspace", () => {
     await page.locator(field).focus();
     await page.keyboard.press("End");
     const keys: number[] = [];
-    for (const key of "_renamed_key") keys.push(await keystrokeToPaint(page, field, key));
+    for (const key of "_renamed_key_for_the_staging_server")
+      keys.push(await keystrokeToPaint(page, field, key));
     report("keystroke to paint, Variables dialog variable name (10,000 requests)", keys, 16);
     await page.close();
   });

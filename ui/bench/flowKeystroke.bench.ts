@@ -17,7 +17,7 @@ describe("Flows page on a large workspace", () => {
     await page.locator(field).focus();
     await page.keyboard.press("End");
     const keys: number[] = [];
-    for (const key of " renamed flow") {
+    for (const key of " renamed for the nightly checkout") {
       keys.push(await keystrokeToPaint(page, field, key === " " ? "Space" : key));
     }
     report("keystroke to paint, flow name (10,000 requests, 10 flows)", keys, 16);
