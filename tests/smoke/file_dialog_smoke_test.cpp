@@ -39,17 +39,20 @@ TEST(FileDialogSmokeTest, RealKeysInTheOpenDialogRaiseNoToolkitWarning) {
       "const button = (pattern) => [...document.querySelectorAll("
       "'button')].find((b) => pattern.test(b.textContent.trim()));";
   const std::string choose = "button(/^(Choose a file|Dosya seç)/)";
-  const json::Value shown = app->js(std::string(smoke::kPageUntil) + find_button +
-                                    "(await until(() => button(/^(Import|İçe aktar)$/))).click();"
-                                    "return !!(await until(() => " +
-                                    choose + "));");
-  ASSERT_TRUE(shown.is_bool() && shown.as_bool()) << json::write_compact(shown);
+  // The import dialog, opened when it is not open: an Escape meant for the file dialog reaches
+  // the page instead when the file dialog closes just before it, and closes the import dialog.
+  const std::string show_import = std::string(smoke::kPageUntil) + find_button + "if (!" + choose +
+                                  ") (await until(() => button(/^(Import|İçe aktar)$/))).click();"
+                                  "return !!(await until(() => " +
+                                  choose + "));";
   // Each burst comes as a fast typist or an input tool sends it: the location entry takes the
   // focus before it is on screen, and the keys that follow reach it there.
   const std::vector<std::vector<std::string>> bursts = {{"Control_L", "l"},
                                                         {"slash", "t", "m", "p"}};
   for (const auto& keys : bursts) {
     SCOPED_TRACE(keys.front());
+    const json::Value shown = app->js(show_import);
+    ASSERT_TRUE(shown.is_bool() && shown.as_bool()) << json::write_compact(shown);
     // The engine opens a file dialog only for a click that follows a user's action closely: the
     // click comes at once in a call of its own, not after the waits above.
     const json::Value opened = app->js(find_button + choose + ".click(); return true;");
