@@ -2,7 +2,7 @@ import "../styles/editors.css";
 import { Download, FolderPlus, Pencil } from "lucide-react";
 import { useMemo, useState } from "react";
 import { useSameSuggestions } from "../components/completion/useSameSuggestions";
-import { SuggestionsProvider } from "../components/completion/VariableSuggestions";
+import { VariableSuggestions } from "../components/completion/VariableSuggestions";
 import { translate } from "../core/i18n";
 import {
   effectiveVariables,
@@ -100,7 +100,7 @@ export function CollectionSettings(props: CollectionSettingsProps) {
   );
 
   return (
-    <SuggestionsProvider list={suggestions}>
+    <VariableSuggestions.Provider value={suggestions}>
       <div className="collection-settings">
         <label className="form-label">
           {translate("Koleksiyon adı")}
@@ -191,6 +191,6 @@ export function CollectionSettings(props: CollectionSettingsProps) {
           }
         />
       </div>
-    </SuggestionsProvider>
+    </VariableSuggestions.Provider>
   );
 }
