@@ -64,6 +64,8 @@ describe("a language change", () => {
 
     await page.getByRole("button", { name: "Koleksiyonlar", exact: true }).click();
     await expect(treeCount(page)).resolves.toBe("1.000");
+    // The sidebar's import card, drawn once and kept while the workspace changes.
+    await page.getByText("Kaldığın yerden devam et", { exact: true }).waitFor();
     await page.getByRole("button", { name: /^\s*Değişkenler\b/ }).click();
     // Named by its title, which changes with the language.
     const dialog = page.getByRole("dialog");

@@ -2,6 +2,7 @@
 // show does, so the memoised sidebar that holds them is not drawn again for an edit elsewhere.
 import { useMemo, type ReactNode } from "react";
 import { CollectionTree, type CollectionTreeProps } from "../../collections/CollectionTree";
+import { useLanguage } from "../../hooks/useLanguage";
 
 export function useTreeElement(props: CollectionTreeProps): ReactNode {
   const { collections, activeId, busyId, search, navigationKey } = props;
@@ -46,10 +47,12 @@ export function useImportHint(
   open: () => void,
   dismiss: () => void,
 ): ReactNode {
+  // The card's texts are translated as it is drawn: a language switch draws it again.
+  const language = useLanguage();
   return useMemo(
     () => render(shown, open, dismiss),
-    // The card depends only on whether it is shown: its handlers keep their identity, and the
-    // render function, new each time, draws the same card.
-    [shown, open, dismiss],
+    // The card depends only on whether it is shown and on the language: its handlers keep their
+    // identity, and the render function, new each time, draws the same card.
+    [shown, open, dismiss, language],
   );
 }
