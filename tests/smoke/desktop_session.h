@@ -217,16 +217,18 @@ int windows_titled(const std::string& display, std::string_view title);
 bool press_keys_in_window(const std::string& display, std::string_view title,
                           const std::vector<std::string>& keys);
 
-// A piece of real input from the server's own pointer and keyboard: a click of the first button
-// at a point of the screen (the pointer moved there first), or text typed key by key.
+// A piece of real input from the server's own pointer and keyboard, done in this order: the
+// pointer moved to a point of the screen (and the window under it given the focus), a click of
+// the first button where the pointer stands, then text typed key by key.
 struct Gesture {
-  std::optional<std::pair<int, int>> click_at;
+  std::optional<std::pair<int, int>> move_to;
+  bool click = false;
   std::string text;  // printable ASCII
 };
 
-// Performs `gestures` in order on `display`, as one person's input: each key and click comes
-// `gap` after the one before, flushed to the server at once, without waiting for any program to
-// take it. The window under the pointer is given the focus at the first click.
+// Performs `gestures` in order on `display`, as one person's input: each move, click and key
+// comes `gap` after the one before, flushed to the server at once, without waiting for any
+// program to take it.
 void perform(const std::string& display, const std::vector<Gesture>& gestures, milliseconds gap);
 
 // Whether a window manager manages the windows of `display`.

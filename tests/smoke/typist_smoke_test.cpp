@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -106,6 +107,15 @@ std::pair<std::pair<double, double>, std::pair<double, double>> add_row(Desktop&
   return {{number(0), number(1)}, {number(2), number(3)}};
 }
 
+// Whether the page has taken the pointer's move onto the name field, within some 20 s.
+bool pointer_over_name(Desktop& app) {
+  const json::Value over = app.js(std::string(kPageHelpers) + R"js(
+    await until(() => window.typistFields.name.matches(':hover'), 'pointer on the name');
+    return true;)js",
+                                  milliseconds(30000));
+  return over.is_bool() && over.as_bool();
+}
+
 // What the two fields hold once the page has settled: all `keys` arrived and nothing changed
 // for half a second (or some 40 s passed).
 json::Value fields_read(Desktop& app, std::size_t keys) {
@@ -139,12 +149,19 @@ TEST(TypistSmokeTest, KeysTypedFastLandInTheFieldClickedBeforeThem) {
   ASSERT_TRUE(send_and_show(*app).starts_with("200"));
   const auto [name_at, value_at] = add_row(*app);
 
+  // The hand is on the name field before it clicks, and moves on to the value field while the
+  // name's last keys are typed. The engine takes the pointer and the keys through separate queues:
+  // a click right behind a move waits for the page to be done with the move, and keys typed
+  // meanwhile would overtake it. What is looked at here is the keys typed before a click.
+  smoke::perform(display->name(), {{smoke::on_screen(*app, name_at), false, ""}}, milliseconds(0));
+  ASSERT_TRUE(pointer_over_name(*app)) << "the page never saw the pointer on the name field";
   const std::string name = "fourth_token_x";
   const std::string value = "VAL123";
-  smoke::perform(
-      display->name(),
-      {{smoke::on_screen(*app, name_at), name}, {smoke::on_screen(*app, value_at), value}},
-      milliseconds(25));
+  smoke::perform(display->name(),
+                 {{std::nullopt, true, name.substr(0, 2)},
+                  {smoke::on_screen(*app, value_at), false, name.substr(2)},
+                  {std::nullopt, true, value}},
+                 milliseconds(25));
 
   const json::Value read = fields_read(*app, name.size() + value.size());
   ASSERT_TRUE(read.is_array()) << "the fields are gone";

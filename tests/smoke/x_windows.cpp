@@ -60,9 +60,9 @@ void type_key(Display* x, char c) {
   if (shifted) XTestFakeKeyEvent(x, shift, False, CurrentTime);
 }
 
-// Moves the pointer to `at` on the screen and clicks the first button there. Without a window
-// manager nothing gives the focus, so the window under the pointer takes it.
-void click_at(Display* x, std::pair<int, int> at) {
+// Moves the pointer to `at` on the screen. Without a window manager nothing gives the focus, so
+// the window under the pointer takes it.
+void move_to(Display* x, std::pair<int, int> at) {
   XTestFakeMotionEvent(x, DefaultScreen(x), at.first, at.second, CurrentTime);
   Window root = 0;
   Window under = 0;
@@ -71,6 +71,9 @@ void click_at(Display* x, std::pair<int, int> at) {
   XQueryPointer(x, DefaultRootWindow(x), &root, &under, &ignored, &ignored, &ignored, &ignored,
                 &mask);
   if (under != 0) XSetInputFocus(x, under, RevertToParent, CurrentTime);
+}
+
+void click(Display* x) {
   XTestFakeButtonEvent(x, 1, True, CurrentTime);
   XTestFakeButtonEvent(x, 1, False, CurrentTime);
 }
@@ -86,7 +89,8 @@ void perform(const std::string& display, const std::vector<Gesture>& gestures, m
     std::this_thread::sleep_for(gap);
   };
   for (const Gesture& gesture : gestures) {
-    if (gesture.click_at) give([&] { click_at(x, *gesture.click_at); });
+    if (gesture.move_to) give([&] { move_to(x, *gesture.move_to); });
+    if (gesture.click) give([&] { click(x); });
     for (const char c : gesture.text) give([&] { type_key(x, c); });
   }
   XSync(x, False);
