@@ -2,7 +2,7 @@
 import { act, useState } from "react";
 import { describe, expect, it, vi } from "vitest";
 import type { VariableSuggestion } from "../src/components/completion/completions";
-import { VariableSuggestions } from "../src/components/completion/VariableSuggestions";
+import { SuggestionsProvider } from "../src/components/completion/VariableSuggestions";
 import { isBusy } from "../src/core/busy";
 import type { DynamicValue } from "../src/core/dynamicValueRecord";
 import { setInterfaceLanguage } from "../src/core/i18n";
@@ -36,7 +36,7 @@ function open(setup: Setup = {}) {
   function Harness() {
     const [list, setList] = useState(setup.list);
     return (
-      <VariableSuggestions.Provider value={setup.suggestions ?? []}>
+      <SuggestionsProvider list={setup.suggestions ?? []}>
         <DynamicValuesManager
           dynamicValues={list}
           onChange={(next) => {
@@ -49,7 +49,7 @@ function open(setup: Setup = {}) {
           onClose={onClose}
           initialReference={setup.initialReference}
         />
-      </VariableSuggestions.Provider>
+      </SuggestionsProvider>
     );
   }
   mount(<Harness />);

@@ -16,7 +16,7 @@ import { useWorkspaceStore } from "../hooks/useWorkspaceStore";
 import { initialResponseViewState, type ResponseViewState } from "../response/viewState";
 import { HistoryPanel } from "../history/HistoryPanel";
 import type { RequestTab } from "../request/editor/requestEdits";
-import { VariableSuggestions } from "../components/completion/VariableSuggestions";
+import { SuggestionsProvider } from "../components/completion/VariableSuggestions";
 import { ContentArea } from "./frame/ContentArea";
 import { ErrorBanner } from "./frame/ErrorBanner";
 import { ActiveRequestView } from "./frame/ActiveRequestView";
@@ -227,7 +227,7 @@ export function AppRoot() {
   const frame = frameGrid(mode, preferences.sidebarWidth, sidebar.visible);
 
   return (
-    <VariableSuggestions.Provider value={views.suggestions}>
+    <SuggestionsProvider list={views.suggestions}>
       {/* While an update is applied nothing under its overlay takes input: an edit made then
           would be lost at the restart. */}
       <div className={frame.className} style={frame.style} inert={updater.applying}>
@@ -402,6 +402,6 @@ export function AppRoot() {
         />
       </div>
       {updater.applying && <UpdateOverlay update={update} />}
-    </VariableSuggestions.Provider>
+    </SuggestionsProvider>
   );
 }

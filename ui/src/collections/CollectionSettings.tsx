@@ -2,7 +2,7 @@ import "../styles/editors.css";
 import { Download, FolderPlus, Pencil } from "lucide-react";
 import { useMemo, useState } from "react";
 import { useSameSuggestions } from "../components/completion/useSameSuggestions";
-import { VariableSuggestions } from "../components/completion/VariableSuggestions";
+import { SuggestionsProvider } from "../components/completion/VariableSuggestions";
 import { translate } from "../core/i18n";
 import {
   effectiveVariables,
@@ -100,7 +100,7 @@ export function CollectionSettings(props: CollectionSettingsProps) {
   );
 
   return (
-    <VariableSuggestions.Provider value={suggestions}>
+    <SuggestionsProvider list={suggestions}>
       <div className="collection-settings">
         <label className="form-label">
           {translate("Koleksiyon adı")}
@@ -191,6 +191,6 @@ export function CollectionSettings(props: CollectionSettingsProps) {
           }
         />
       </div>
-    </VariableSuggestions.Provider>
+    </SuggestionsProvider>
   );
 }

@@ -2,7 +2,7 @@ import "../styles/editors.css";
 import { Plus, Trash2 } from "lucide-react";
 import { useState } from "react";
 import { useSameSuggestions } from "../components/completion/useSameSuggestions";
-import { VariableSuggestions } from "../components/completion/VariableSuggestions";
+import { SuggestionsProvider } from "../components/completion/VariableSuggestions";
 import { translate } from "../core/i18n";
 import { newId, type Collection, type Workspace } from "../core/workspace";
 import {
@@ -53,7 +53,7 @@ export function EnvironmentEditor({ workspace, collection, onChange }: Environme
   };
 
   return (
-    <VariableSuggestions.Provider value={suggestions}>
+    <SuggestionsProvider list={suggestions}>
       <div className="environment-editor">
         <div className="environment-scope">
           <select
@@ -113,6 +113,6 @@ export function EnvironmentEditor({ workspace, collection, onChange }: Environme
           )}
         </p>
       </div>
-    </VariableSuggestions.Provider>
+    </SuggestionsProvider>
   );
 }

@@ -1,6 +1,6 @@
-import { useContext, useLayoutEffect, useRef } from "react";
+import { useLayoutEffect, useRef } from "react";
 import { AutocompleteInput } from "../components/completion/AutocompleteInput";
-import { VariableSuggestions } from "../components/completion/VariableSuggestions";
+import { useSuggestionList } from "../components/completion/VariableSuggestions";
 import { translate } from "../core/i18n";
 import { inputChoices, insertReference } from "./dynamicValueDraft";
 import { ReferenceField, type DraftFieldsProps } from "./DynamicValueMethodFields";
@@ -8,7 +8,7 @@ import { ReferenceField, type DraftFieldsProps } from "./DynamicValueMethodField
 // The input text of the draft and the "Add input" chooser that writes a reference into it at the
 // text cursor, or at the end while the field has had no cursor.
 function TemplateField({ draft, edit }: DraftFieldsProps) {
-  const suggestions = useContext(VariableSuggestions);
+  const suggestions = useSuggestionList();
   const field = useRef<HTMLTextAreaElement | null>(null);
   // Whether the field has had the focus, and so a text cursor of its own.
   const placed = useRef(false);

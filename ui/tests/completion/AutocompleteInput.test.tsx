@@ -3,7 +3,7 @@ import { useState } from "react";
 import { describe, expect, it, vi } from "vitest";
 import { AutocompleteInput } from "../../src/components/completion/AutocompleteInput";
 import type { VariableSuggestion } from "../../src/components/completion/completions";
-import { VariableSuggestions } from "../../src/components/completion/VariableSuggestions";
+import { SuggestionsProvider } from "../../src/components/completion/VariableSuggestions";
 import { fire, mount, nextFrame, pointer, press, type, useComponentTests } from "../support/dom";
 
 useComponentTests();
@@ -32,7 +32,7 @@ function Editor(props: {
     onKeyDown: props.onKeyDown,
   };
   return (
-    <VariableSuggestions.Provider value={props.list ?? variables}>
+    <SuggestionsProvider list={props.list ?? variables}>
       <div role="dialog" onKeyDown={(event) => props.onDialogKey?.(event.key)}>
         {props.multiline ? (
           <AutocompleteInput multiline {...field} />
@@ -41,7 +41,7 @@ function Editor(props: {
         )}
         <output>{value}</output>
       </div>
-    </VariableSuggestions.Provider>
+    </SuggestionsProvider>
   );
 }
 
@@ -136,6 +136,23 @@ describe("AutocompleteInput", () => {
     expect(list()).toBeNull();
     type(field, "");
     expect(list()).toBeNull();
+  });
+
+  it("offers the variables of the latest list, read when it completes", () => {
+    const page = mount(
+      <SuggestionsProvider list={variables}>
+        <AutocompleteInput aria-label="alan" />
+      </SuggestionsProvider>,
+    );
+    page.render(
+      <SuggestionsProvider list={[...variables, { key: "tomorrow", secret: false }]}>
+        <AutocompleteInput aria-label="alan" />
+      </SuggestionsProvider>,
+    );
+    const field = document.querySelector<HTMLInputElement>('[aria-label="alan"]')!;
+    field.focus();
+    type(field, "{{to");
+    expect(options()).toEqual(["token", "total", "tomorrow"]);
   });
 
   it("shows at most 30 variables", () => {

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { useState } from "react";
 import { describe, expect, it, vi } from "vitest";
-import { VariableSuggestions } from "../../src/components/completion/VariableSuggestions";
+import { SuggestionsProvider } from "../../src/components/completion/VariableSuggestions";
 import { setInterfaceLanguage, type Language } from "../../src/core/i18n";
 import type { Workspace } from "../../src/core/workspace";
 import type { RequestEditorActions } from "../../src/request/editor/editorContract";
@@ -69,9 +69,9 @@ function start(options: { sending?: boolean; tab?: RequestTab; method?: string }
     );
   }
   mount(
-    <VariableSuggestions.Provider value={[{ key: "base_url", secret: false }]}>
+    <SuggestionsProvider list={[{ key: "base_url", secret: false }]}>
       <WithStore store={store}>{(workspace) => <Editor workspace={workspace} />}</WithStore>
-    </VariableSuggestions.Provider>,
+    </SuggestionsProvider>,
   );
   const request = () => store.workspace.collections[0].requests[0];
   return { store, actions, request };

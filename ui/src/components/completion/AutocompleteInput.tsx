@@ -82,7 +82,7 @@ export function AutocompleteInput(props: AutocompleteInputProps) {
 
   const refresh = (field: TextField) => {
     const caret = field.selectionStart ?? field.value.length;
-    const entries = completionsAt(field.value, caret, variables, headers, suggestions);
+    const entries = completionsAt(field.value, caret, variables.current(), headers, suggestions);
     setSelected(0);
     if (entries.length === 0) return setList(null);
     const viewport = { width: window.innerWidth, height: window.innerHeight };
