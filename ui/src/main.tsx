@@ -6,7 +6,7 @@ import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { AppRoot } from "./app/AppRoot";
 import { disableTextAssistance } from "./core/textAssistance";
-import { keepLateKeysInTheirField } from "./core/lateKeys";
+import { keepLateKeysInTheirField } from "./components/lateKeys";
 import { TextContextMenu } from "./components/menus/TextContextMenu";
 
 disableTextAssistance(document);

@@ -2,7 +2,7 @@
 // actions behind its items. The document, the clipboard, the desktop's own clipboard reader and the
 // error report come as arguments.
 import { translate } from "../../core/i18n";
-import { writeFieldValue, type TextField } from "../fieldValue";
+import { textFieldAt, writeFieldValue, type TextField } from "../fieldValue";
 import type { MenuItem } from "./actionIcons";
 
 // The part of the clipboard interface the menu uses; absent where the platform has none.
@@ -22,26 +22,6 @@ export interface TextMenuContext {
 
 export const failedAtOnce = "Bu alanda işlem uygulanamadı. Klavye kısayolunu kullanabilirsin.";
 export const clipboardRefused = "Panoya erişilemedi. Ctrl+C, X veya V kısayolunu kullanabilirsin.";
-
-const nonTextInputs = new Set([
-  "checkbox",
-  "radio",
-  "file",
-  "button",
-  "submit",
-  "range",
-  "color",
-  "hidden",
-]);
-
-// The field the menu edits: the nearest input or textarea at or above the target, when it holds
-// text.
-export function textFieldAt(target: EventTarget | null): TextField | null {
-  if (!(target instanceof Element)) return null;
-  const field = target.closest("input, textarea") as TextField | null;
-  if (field instanceof HTMLInputElement && nonTextInputs.has(field.type)) return null;
-  return field;
-}
 
 interface Snapshot {
   value: string;

@@ -4,7 +4,7 @@
 // display server made it, so a key that arrives after a click it came before is sent back to the
 // text field that had the focus when it was typed.
 
-export type TextField = HTMLInputElement | HTMLTextAreaElement;
+import { textFieldAt, writeFieldValue, type TextField } from "./fieldValue";
 
 // A click as the page took it: when it was made, and the text field focused just before it.
 export interface Click {
@@ -19,13 +19,10 @@ export type TypedEdit =
 const longestDelay = 10_000;
 const clicksKept = 32;
 
-// Input types whose value is plain text with a caret (setRangeText works on them).
-const caretTypes = new Set(["text", "search", "url", "tel", "password"]);
-
-export function textFieldOf(element: Element | null): TextField | null {
-  if (element instanceof HTMLTextAreaElement) return element;
-  if (element instanceof HTMLInputElement && caretTypes.has(element.type)) return element;
-  return null;
+// The text field `element` is, when it has a caret to type at (number and email fields have none).
+export function caretFieldOf(element: Element | null): TextField | null {
+  const field = textFieldAt(element);
+  return field && field.selectionStart !== null ? field : null;
 }
 
 // The earliest click made after a key made at `keyAt`: the key belongs to the field focused
@@ -65,27 +62,22 @@ function erasedRange(value: string, caret: number, direction: "backward" | "forw
   return [caret, Math.min(value.length, caret + (pairWhole ? 2 : 1))] as const;
 }
 
-// Does `edit` at the field's caret, as the key would have, and tells the page with an input event
-// (which is what a controlled field listens to).
+// Does `edit` at the field's caret, as the key would have, and tells the page as typing does.
 export function applyEdit(field: TextField, edit: TypedEdit): void {
   if (field.disabled || field.readOnly) return;
-  const start = field.selectionStart ?? field.value.length;
+  const value = field.value;
+  const start = field.selectionStart ?? value.length;
   const end = field.selectionEnd ?? start;
-  if (edit.kind === "insert") {
-    const limit = field.maxLength;
-    if (limit >= 0 && field.value.length - (end - start) + edit.text.length > limit) return;
-    field.setRangeText(edit.text, start, end, "end");
-    field.dispatchEvent(
-      new InputEvent("input", { bubbles: true, inputType: "insertText", data: edit.text }),
-    );
-    return;
-  }
-  const [from, to] = start !== end ? [start, end] : erasedRange(field.value, start, edit.direction);
-  if (from === to) return;
-  field.setRangeText("", from, to, "end");
-  const inputType =
-    edit.direction === "backward" ? "deleteContentBackward" : "deleteContentForward";
-  field.dispatchEvent(new InputEvent("input", { bubbles: true, inputType }));
+  const [from, to] =
+    edit.kind === "insert" || start !== end
+      ? [start, end]
+      : erasedRange(value, start, edit.direction);
+  const text = edit.kind === "insert" ? edit.text : "";
+  const next = value.slice(0, from) + text + value.slice(to);
+  if (next === value) return;
+  if (edit.kind === "insert" && field.maxLength >= 0 && next.length > field.maxLength) return;
+  writeFieldValue(field, next);
+  field.setSelectionRange(from + text.length, from + text.length);
 }
 
 // Watches the document of `win` for the life of the page; returns the function that stops it.
@@ -95,7 +87,7 @@ export function keepLateKeysInTheirField(win: Window): () => void {
     if (!event.isTrusted) return;
     clicks = withClick(clicks, {
       at: event.timeStamp,
-      field: textFieldOf(win.document.activeElement),
+      field: caretFieldOf(win.document.activeElement),
     });
   };
   const onKeyDown = (event: KeyboardEvent) => {
