@@ -52,7 +52,8 @@ const json::Value* member(const json::Value& object, std::string_view key) {
   return object.is_object() ? object.as_object().find(key) : nullptr;
 }
 
-// Page helpers: waiting for an element, and the buttons by their text in either language.
+// Page helpers: waiting for an element, and the buttons that can be pressed by their text in
+// either language (the card disables its buttons while an operation runs).
 constexpr std::string_view kHelpers =
     "const until = async (find) => {"
     "  for (let i = 0; i < 400; i++) {"
@@ -62,8 +63,9 @@ constexpr std::string_view kHelpers =
     "  }"
     "  throw new Error('not found: ' + find);"
     "};"
-    "const button = (pattern) => [...document.querySelectorAll('button')].find((b) =>"
-    "  pattern.test((b.getAttribute('aria-label') || b.textContent).trim()));"
+    "const button = (pattern, root) => [...(root || document).querySelectorAll('button')]"
+    "  .find((b) => !b.disabled &&"
+    "    pattern.test((b.getAttribute('aria-label') || b.textContent).trim()));"
     "const openBackupCard = async () => {"
     "  (await until(() => button(/^(Settings|Ayarlar)$/))).click();"
     "  (await until(() => button(/^(Data and privacy|Veriler ve gizlilik)$/))).click();"
@@ -82,7 +84,9 @@ std::string back_up(Desktop& app) {
 }
 
 // Chooses `text` as the backup file and confirms; the confirmation's counts line. The click on
-// the confirm button comes after the answer, since the page reloads.
+// the confirm button comes after the answer, since the page reloads. The confirmation can show
+// for a moment before the check that opened it has finished, its buttons still disabled, so the
+// click waits for the button to be enabled, as a hand would.
 std::string restore(Desktop& app, const std::string& text) {
   const json::Value counts =
       app.js(std::string(kHelpers) +
@@ -95,7 +99,9 @@ std::string restore(Desktop& app, const std::string& text) {
                  "input.files = files.files;"
                  "input.dispatchEvent(new Event('change', { bubbles: true }));"
                  "const dialog = await until(() => card.querySelector('[role=alertdialog]'));"
-                 "setTimeout(() => dialog.querySelector('.backup-confirm').click(), 0);"
+                 "const confirm = await until(() => button(/^(Restore backup|Yedeği geri yükle)$/, "
+                 "dialog));"
+                 "setTimeout(() => confirm.click(), 0);"
                  "return dialog.querySelector('p').textContent;",
              milliseconds(20000));
   return counts.is_string() ? counts.as_string() : json::write_compact(counts);

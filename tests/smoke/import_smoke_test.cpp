@@ -52,11 +52,11 @@ std::string yaml_description(int operations, std::size_t padding) {
   return text;
 }
 
-// Page script that defines `button(pattern)`, the first button whose text matches, besides
-// `until`.
+// Page script that defines `button(pattern)`, the first enabled button whose text matches,
+// besides `until`: a button found while the dialog is still busy would take no click.
 constexpr std::string_view kPageButton =
     "const button = (pattern) => [...document.querySelectorAll('button')].find((b) =>"
-    "  pattern.test(b.textContent));";
+    "  !b.disabled && pattern.test(b.textContent));";
 
 // Page script that pastes `text` into the dialog's text box and inspects it.
 std::string paste_into_dialog(const std::string& text) {
