@@ -2,7 +2,13 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { act, useState } from "react";
 import { createRoot, type Root } from "react-dom/client";
-import { applyEdit, clickAfter, typedEdit, withClick, type Click } from "../src/components/lateKeys";
+import {
+  applyEdit,
+  clickAfter,
+  typedEdit,
+  withClick,
+  type Click,
+} from "../src/components/lateKeys";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
