@@ -12,16 +12,26 @@
 namespace vault::detail {
 namespace {
 
+SecretSchema schema_with(SecretSchemaFlags flags) {
+  SecretSchema schema{};  // the reserved members stay zero
+  schema.name = kSchemaName;
+  schema.flags = flags;
+  schema.attributes[0] = {"service", SECRET_SCHEMA_ATTRIBUTE_STRING};
+  schema.attributes[1] = {"account", SECRET_SCHEMA_ATTRIBUTE_STRING};
+  schema.attributes[2] = {kStampAttribute, SECRET_SCHEMA_ATTRIBUTE_STRING};
+  return schema;
+}
+
+// Items are written under the schema's name.
 const SecretSchema* schema() {
-  static const SecretSchema kSchema = [] {
-    SecretSchema schema{};  // the reserved members stay zero
-    schema.name = kSchemaName;
-    schema.flags = SECRET_SCHEMA_NONE;
-    schema.attributes[0] = {"service", SECRET_SCHEMA_ATTRIBUTE_STRING};
-    schema.attributes[1] = {"account", SECRET_SCHEMA_ATTRIBUTE_STRING};
-    schema.attributes[2] = {kStampAttribute, SECRET_SCHEMA_ATTRIBUTE_STRING};
-    return schema;
-  }();
+  static const SecretSchema kSchema = schema_with(SECRET_SCHEMA_NONE);
+  return &kSchema;
+}
+
+// Searches match the attributes alone: gnome-keyring shows an item of a collection it loaded
+// while locked under a generic schema name, and only the attributes still match.
+const SecretSchema* search_schema() {
+  static const SecretSchema kSchema = schema_with(SECRET_SCHEMA_DONT_MATCH_NAME);
   return &kSchema;
 }
 
@@ -66,20 +76,22 @@ using Step = void (*)(const WorkRef&);
 struct Work {
   CallRef call;
   Object<SecretService> service;
-  Attributes attributes;     // the reference's: `service` and `account`
-  Attributes stamped;        // those and the stamp of the item a store writes
-  Step next = nullptr;       // where a finished search or collection look-up goes on
-  std::vector<Item> found;   // the reference's items in every collection, locked too
-  std::size_t loading = 0;   // the next of `found` whose properties are read
-  std::size_t alias = 0;     // the entry of kCollectionAliases asked about
-  std::string collection;    // the path of where writes go; empty when there is nowhere
-  std::string item;          // the path of the item read
-  int searches = 0;          // the searches made
-  bool vanished = false;     // items the last search found are gone
-  std::uint64_t stamp = 0;   // the stamp of the item a store writes
-  Value secret;              // the value written
-  bool stored = false;       // the value is written; what follows only tidies up
-  std::size_t removing = 0;  // the next of `found` a store removes
+  Attributes attributes;         // the reference's: `service` and `account`
+  Attributes stamped;            // those and the stamp of the item a store writes
+  Step next = nullptr;           // where a finished search or collection look-up goes on
+  Step after_unlock = nullptr;   // where a finished unlock goes on
+  std::vector<Item> found;       // the reference's items in every collection, locked too
+  std::size_t loading = 0;       // the next of `found` whose properties are read
+  std::size_t alias = 0;         // the entry of kCollectionAliases asked about
+  std::string collection;        // the path of where writes go; empty when there is nowhere
+  std::string item;              // the path of the item read
+  int searches_again = 0;        // the searches made again after items vanished
+  bool unlocked_hidden = false;  // hidden items were unlocked (or that was tried)
+  bool vanished = false;         // items the last search found are gone
+  std::uint64_t stamp = 0;       // the stamp of the item a store writes
+  Value secret;                  // the value written
+  bool stored = false;           // the value is written; what follows only tidies up
+  std::size_t removing = 0;      // the next of `found` a store removes
 
   GCancellable* cancellable() const { return call->landing.cancellable(); }
   void land(Answer answer) const { call->landing.land(std::move(answer)); }
@@ -152,13 +164,34 @@ void find_collection(const WorkRef& work, Step next) {
 
 // --- the reference's items, into work.found ---
 
+// What the store shows of an item's order. Its attributes are shown, or none are: gnome-keyring
+// shows only hashes of them, under names of this prefix, for an item of a collection it loaded
+// while locked; those names still tell whether the item carries a stamp.
+constexpr std::string_view kHashedPrefix = "gkr:compat:hashed:";
+
+bool has_member(GVariant* dictionary, const std::string& name) {
+  if (dictionary == nullptr) return false;
+  const Variant value(g_variant_lookup_value(dictionary, name.c_str(), nullptr));
+  return value != nullptr;
+}
+
+Shown shown_of(GVariant* attributes) {
+  if (has_member(attributes, "service")) return Shown::all;
+  const std::string hashed(kHashedPrefix);
+  const bool stamped = has_member(attributes, hashed + kStampAttribute);
+  return has_member(attributes, hashed + "service") && !stamped ? Shown::no_time_known
+                                                                : Shown::no_stamp_known;
+}
+
 Written written_of(GVariant* properties) {
   Written written;
   g_variant_lookup(properties, "Modified", "t", &written.modified);
   const Variant attributes(
       g_variant_lookup_value(properties, "Attributes", G_VARIANT_TYPE("a{ss}")));
+  written.shown = shown_of(attributes.get());
   const gchar* stamp = nullptr;
-  if (attributes && g_variant_lookup(attributes.get(), kStampAttribute, "&s", &stamp)) {
+  if (written.shown == Shown::all &&
+      g_variant_lookup(attributes.get(), kStampAttribute, "&s", &stamp)) {
     written.stamp = parse_stamp(stamp);
   }
   return written;
@@ -220,17 +253,15 @@ void find_items(const WorkRef& work, Step next) {
   work->next = next;
   work->found.clear();
   work->vanished = false;
-  ++work->searches;
   // Locked items too: they may hold the current value, and a store removes what it can of them.
-  secret_service_search_for_dbus_paths(work->service.get(), schema(), work->attributes.get(),
+  secret_service_search_for_dbus_paths(work->service.get(), search_schema(), work->attributes.get(),
                                        work->cancellable(), &searched, pass(work));
 }
 
-// The positions in `found` of the items that hold the latest write.
-std::vector<std::size_t> newest(const WorkRef& work) {
+Ranking ranked(const WorkRef& work) {
   std::vector<Written> order;
   for (const Item& item : work->found) order.push_back(item.written);
-  return latest(order);
+  return rank(order);
 }
 
 // Narrows `found` to the items `keep` admits, given each with its position.
@@ -247,13 +278,52 @@ bool holds(const std::vector<std::size_t>& positions, std::size_t at) {
   return std::find(positions.begin(), positions.end(), at) != positions.end();
 }
 
+// --- unlocking ---
+
+void paths_unlocked(GObject*, GAsyncResult* result, gpointer data) {
+  const WorkRef work = take(data);
+  GError* error = nullptr;
+  const int count =
+      secret_service_unlock_dbus_paths_finish(work->service.get(), result, nullptr, &error);
+  if (work->failed(error, count > 0)) return;
+  work->after_unlock(work);
+}
+
+// Unlocks the items at `paths` (a prompt when their collection is locked), then goes on with
+// `then`; the call fails when none could be unlocked.
+void unlock(const WorkRef& work, const std::vector<std::string>& paths, Step then) {
+  work->after_unlock = then;
+  std::vector<const gchar*> listed;
+  for (const std::string& path : paths) listed.push_back(path.c_str());
+  listed.push_back(nullptr);
+  secret_service_unlock_dbus_paths(work->service.get(), listed.data(), work->cancellable(),
+                                   &paths_unlocked, pass(work));
+}
+
+void search_again(const WorkRef& work) {
+  find_items(work, work->next);
+}
+
+// Unlocks the items at `positions` of `found`, whose order the store shows only then, and searches
+// again before going on with `next`. Once only: items still hidden after that fail the call
+// rather than be passed over, as any of them may hold the latest write.
+void unlock_hidden(const WorkRef& work, const std::vector<std::size_t>& positions, Step next) {
+  if (work->unlocked_hidden) return work->land(Failure::failed);
+  work->unlocked_hidden = true;
+  work->next = next;
+  std::vector<std::string> paths;
+  for (std::size_t at : positions) paths.push_back(work->found[at].path);
+  unlock(work, paths, &search_again);
+}
+
 // --- lookup ---
 
 void read_current(const WorkRef& work);
 
 // What the lookup found was removed meanwhile, by a later write: it looks again.
 void look_again(const WorkRef& work) {
-  if (work->searches == kLookupSearches) return work->land(Failure::failed);
+  if (work->searches_again == kLookupSearches - 1) return work->land(Failure::failed);
+  ++work->searches_again;
   find_items(work, &read_current);
 }
 
@@ -274,21 +344,10 @@ void load(const WorkRef& work) {
                                           work->cancellable(), &loaded, pass(work));
 }
 
-void unlocked(GObject*, GAsyncResult* result, gpointer data) {
-  const WorkRef work = take(data);
-  GError* error = nullptr;
-  const int count =
-      secret_service_unlock_dbus_paths_finish(work->service.get(), result, nullptr, &error);
-  if (work->failed(error, count > 0)) return;
-  load(work);
-}
-
 void read_item(const WorkRef& work, const Item& item) {
   work->item = item.path;
   if (!item.locked) return load(work);
-  const gchar* paths[] = {item.path.c_str(), nullptr};
-  secret_service_unlock_dbus_paths(work->service.get(), paths, work->cancellable(), &unlocked,
-                                   pass(work));
+  unlock(work, {item.path}, &load);
 }
 
 void report_missing(const WorkRef& work) {
@@ -305,8 +364,11 @@ void read_behind_alias(const WorkRef& work) {
 void read_current(const WorkRef& work) {
   if (work->found.empty() && work->vanished) return look_again(work);
   if (work->found.empty()) return find_collection(work, &report_missing);
-  const std::vector<std::size_t> latest_write = newest(work);
-  keep_found(work, [&](const Item&, std::size_t at) { return holds(latest_write, at); });
+  const Ranking ranking = ranked(work);
+  // A hidden item may hold a later write than every item shown: an older value is never read
+  // in its place.
+  if (!ranking.unknown.empty()) return unlock_hidden(work, ranking.unknown, &read_current);
+  keep_found(work, [&](const Item&, std::size_t at) { return holds(ranking.latest, at); });
   // Of items that hold the latest write as far as can be told, an unlocked one is read without
   // an unlock prompt; of several still, the one where writes go, as a later write went there.
   if (std::any_of(work->found.begin(), work->found.end(),
@@ -337,18 +399,21 @@ void remove_next(const WorkRef& work) {
                                        work->cancellable(), &removed, pass(work));
 }
 
-// Removes the reference's items that hold writes older than the latest: all but the one written,
-// or, when a write made meanwhile is later still, all but that one. Items in locked collections
-// stay, as removing them would prompt; reads pass over them.
+// Removes the reference's items that certainly hold older writes than the item just written.
+// The written item itself always stays, and so does a write made meanwhile that is as late or
+// later, or one whose order cannot be told. Items in locked collections stay too, as removing
+// them would prompt; reads pass over them. Without the written item in sight (a later write
+// replaced it meanwhile), nothing is removed.
 void remove_older(const WorkRef& work) {
-  std::vector<std::size_t> kept = newest(work);
-  const auto written = std::find_if(kept.begin(), kept.end(), [&](std::size_t at) {
-    const Item& item = work->found[at];
-    return item.written.stamp == work->stamp && lies_in(item.path, work->collection);
+  const auto written = std::find_if(work->found.begin(), work->found.end(), [&](auto& item) {
+    return item.written.shown == Shown::all && item.written.stamp == work->stamp &&
+           lies_in(item.path, work->collection);
   });
-  if (written != kept.end()) kept = {*written};
-  keep_found(work,
-             [&](const Item& item, std::size_t at) { return !holds(kept, at) && !item.locked; });
+  if (written == work->found.end()) return work->land(std::string());
+  const Written ours = written->written;
+  keep_found(work, [&](const Item& item, std::size_t) {
+    return !item.locked && holds_older(item.written, ours);
+  });
   remove_next(work);
 }
 
@@ -367,10 +432,16 @@ std::uint64_t now_ms() {
 }
 
 void write_item(const WorkRef& work) {
-  const Request& request = work->call->request;
   std::vector<Written> order;
-  for (const Item& item : work->found) order.push_back(item.written);
+  std::vector<std::size_t> stamps_hidden;
+  for (std::size_t at = 0; at < work->found.size(); ++at) {
+    order.push_back(work->found[at].written);
+    if (order.back().shown == Shown::no_stamp_known) stamps_hidden.push_back(at);
+  }
+  // The new stamp must pass every stamp there is, hidden ones too.
+  if (!stamps_hidden.empty()) return unlock_hidden(work, stamps_hidden, &write_item);
   work->stamp = next_stamp(order, now_ms());
+  const Request& request = work->call->request;
   const std::string stamp = std::to_string(work->stamp);
   work->stamped.reset(secret_attributes_build(schema(), "service", request.service.c_str(),
                                               "account", request.reference.c_str(), kStampAttribute,

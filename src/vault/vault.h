@@ -56,7 +56,9 @@ class Entry {
   // Writes the item into the collection the store's "default" alias names, or, with that alias
   // unset, into its "login" collection, then removes the reference's older items but those in
   // locked collections; kNoKeyring when the store has neither collection, kWriteFailed when the
-  // write fails (the items already stored are then kept).
+  // write fails (the items already stored are then kept). A copy whose order the store hides
+  // (locked) is unlocked first, so that the write is ordered after it: a prompt, and
+  // kWriteFailed when it is not answered. A successful write is what the next read returns.
   tolvane::Result<void> write(std::string_view value);
 
   struct Handle;

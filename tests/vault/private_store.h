@@ -10,9 +10,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "vault/vault.h"
 
@@ -66,12 +68,17 @@ inline int count_items(const std::string& reference, const std::string& service 
 }
 
 // Writes an item as another program, or an earlier version of ours, could: our schema and
-// attributes, any bytes, in the collection at `collection` (an object path or an alias).
+// attributes (with `extra` ones, such as an order stamp), any bytes, in the collection at
+// `collection` (an object path or an alias).
 inline void write_raw(const std::string& reference, const std::string& bytes,
-                      const std::string& collection = SECRET_COLLECTION_DEFAULT) {
+                      const std::string& collection = SECRET_COLLECTION_DEFAULT,
+                      const std::map<std::string, std::string>& extra = {}) {
   SecretService* service_object = store();
   GHashTable* table = attributes(kService, reference);
   g_hash_table_insert(table, g_strdup("xdg:schema"), g_strdup(vault::kSchemaName));
+  for (const auto& [name, value] : extra) {
+    g_hash_table_insert(table, g_strdup(name.c_str()), g_strdup(value.c_str()));
+  }
   SecretValue* value =
       secret_value_new(bytes.data(), static_cast<gssize>(bytes.size()), "application/octet-stream");
   GError* error = nullptr;
@@ -132,42 +139,35 @@ inline std::string collection_path(const char* alias) {
   return path;
 }
 
-// The collection at `path` of `service`, held for the caller; null when there is none.
-inline SecretCollection* collection_at(SecretService* service, const std::string& path) {
-  EXPECT_TRUE(secret_service_load_collections_sync(service, nullptr, nullptr));
-  GList* all = secret_service_get_collections(service);
-  SecretCollection* found = nullptr;
-  for (GList* item = all; item != nullptr; item = item->next) {
-    if (path == g_dbus_proxy_get_object_path(G_DBUS_PROXY(item->data))) {
-      found = SECRET_COLLECTION(g_object_ref(item->data));
-    }
-  }
-  g_list_free_full(all, g_object_unref);
-  return found;
+// Calls `method` of the Secret Service itself, by object path, on the test's bus connection: the
+// library's own proxies may not know a collection made since they were loaded.
+inline void call_service(const char* method, GVariant* args) {
+  GError* error = nullptr;
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  ASSERT_NE(bus, nullptr) << error->message;
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.secrets", "/org/freedesktop/secrets", "org.freedesktop.Secret.Service",
+      method, args, nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
+  EXPECT_NE(reply, nullptr) << method << ": " << (error != nullptr ? error->message : "");
+  if (reply != nullptr) g_variant_unref(reply);
+  if (error != nullptr) g_error_free(error);
+  g_object_unref(bus);
 }
 
 // Locks the collection at `path`; unlocking it again would need a prompt.
 inline void lock_collection(const std::string& path) {
-  SecretService* service = store();
-  SecretCollection* collection = collection_at(service, path);
-  ASSERT_NE(collection, nullptr) << path;
-  GList* objects = g_list_append(nullptr, collection);
-  GError* error = nullptr;
-  EXPECT_EQ(secret_service_lock_sync(service, objects, nullptr, nullptr, &error), 1);
-  EXPECT_EQ(error, nullptr);
-  if (error != nullptr) g_error_free(error);
-  g_list_free(objects);
-  g_object_unref(collection);
-  g_object_unref(service);
+  const gchar* paths[] = {path.c_str(), nullptr};
+  call_service("Lock", g_variant_new("(^ao)", paths));
 }
 
 // The password the wrapper unlocks the keyring's login collection with.
 inline constexpr const char* kKeyringPassword = "tolvane-test";
 
-// Unlocks the collection at `path` with the keyring's password, as the user would at its prompt
-// (nobody answers prompts here): through the keyring daemon's own interface for that, with the
-// password passed over a plain session on the test's bus connection.
-inline void unlock_collection(const std::string& path) {
+// Unlocks the collection at `path` with its password (the login collection's by default), as the
+// user would at its prompt (nobody answers prompts here): through the keyring daemon's own
+// interface for that, with the password passed over a plain session on the test's bus connection.
+inline void unlock_collection(const std::string& path,
+                              const std::string& password = kKeyringPassword) {
   GError* error = nullptr;
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
   ASSERT_NE(bus, nullptr) << error->message;
@@ -179,7 +179,6 @@ inline void unlock_collection(const std::string& path) {
   const gchar* session = nullptr;
   GVariant* output = nullptr;
   g_variant_get(opened, "(v&o)", &output, &session);
-  const std::string password = kKeyringPassword;
   GVariant* secret = g_variant_new(
       "(o@ay@ays)", session, g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, "", 0, 1),
       g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, password.data(), password.size(), 1),
@@ -209,18 +208,7 @@ inline void lock_default_collection() {
 
 // Points the "default" alias at the collection at `path`, or unsets it for an empty path.
 inline void set_default_alias(const std::string& path) {
-  SecretService* service = store();
-  SecretCollection* collection = nullptr;
-  if (!path.empty()) {
-    collection = collection_at(service, path);
-    ASSERT_NE(collection, nullptr) << path;
-  }
-  GError* error = nullptr;
-  EXPECT_TRUE(secret_service_set_alias_sync(service, "default", collection, nullptr, &error));
-  EXPECT_EQ(error, nullptr);
-  if (error != nullptr) g_error_free(error);
-  if (collection != nullptr) g_object_unref(collection);
-  g_object_unref(service);
+  call_service("SetAlias", g_variant_new("(so)", "default", path.empty() ? "/" : path.c_str()));
 }
 
 // The modification times, in whole seconds as the store keeps them, of the items of `reference`.
@@ -312,6 +300,70 @@ inline void stop_keyring() {
   ASSERT_GT(pid, 0u);
   ASSERT_EQ(kill(static_cast<pid_t>(pid), SIGTERM), 0);
   ASSERT_TRUE(wait_for_service(false));
+  // The test's own connection to the store held a session with the daemon that is gone.
+  secret_service_disconnect();
+}
+
+// Starts a keyring again on this private bus, as the wrapper does: with the login collection
+// unlocked by its password, or left locked as after a start without one; `environment` entries
+// ("NAME=value") are given to the daemon.
+inline void start_keyring(bool unlock_login = true,
+                          const std::vector<std::string>& environment = {}) {
+  std::string command = "env";
+  for (const std::string& entry : environment) command += " '" + entry + "'";
+  command += " gnome-keyring-daemon --components=secrets --daemonize";
+  if (unlock_login)
+    command = std::string("echo -n ") + kKeyringPassword + " | " + command + " --unlock";
+  command += " >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  ASSERT_TRUE(wait_for_service(true));
+}
+
+// Makes a collection labelled `label` that has no password: its file is not encrypted, and the
+// keyring loads it unlocked. Its object path.
+inline std::string create_open_collection(const std::string& label) {
+  GError* error = nullptr;
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  EXPECT_NE(bus, nullptr);
+  if (bus == nullptr) {
+    g_error_free(error);
+    return "";
+  }
+  GVariant* opened = g_dbus_connection_call_sync(
+      bus, kSecretsName, "/org/freedesktop/secrets", "org.freedesktop.Secret.Service",
+      "OpenSession", g_variant_new("(sv)", "plain", g_variant_new_string("")),
+      G_VARIANT_TYPE("(vo)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
+  EXPECT_NE(opened, nullptr);
+  std::string path;
+  if (opened != nullptr) {
+    const gchar* session = nullptr;
+    GVariant* output = nullptr;
+    g_variant_get(opened, "(v&o)", &output, &session);
+    GVariantBuilder properties;
+    g_variant_builder_init(&properties, G_VARIANT_TYPE("a{sv}"));
+    g_variant_builder_add(&properties, "{sv}", "org.freedesktop.Secret.Collection.Label",
+                          g_variant_new_string(label.c_str()));
+    GVariant* secret = g_variant_new(
+        "(o@ay@ays)", session, g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, "", 0, 1),
+        g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, "", 0, 1), "text/plain");
+    GVariant* created = g_dbus_connection_call_sync(
+        bus, kSecretsName, "/org/freedesktop/secrets",
+        "org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface", "CreateWithMasterPassword",
+        g_variant_new("(a{sv}@(oayays))", &properties, secret), G_VARIANT_TYPE("(o)"),
+        G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
+    EXPECT_NE(created, nullptr) << (error != nullptr ? error->message : "");
+    if (created != nullptr) {
+      const gchar* made = nullptr;
+      g_variant_get(created, "(&o)", &made);
+      path = made;
+      g_variant_unref(created);
+    }
+    g_variant_unref(output);
+    g_variant_unref(opened);
+  }
+  if (error != nullptr) g_error_free(error);
+  g_object_unref(bus);
+  return path;
 }
 
 }  // namespace vault_test

@@ -2,8 +2,6 @@
 // as on a bus that never had one, and the first call after its return is served by the new daemon.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "private_store.h"
 #include "vault/vault.h"
 
@@ -11,16 +9,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using vault_test::kService;
+using vault_test::start_keyring;
 using vault_test::stop_keyring;
-using vault_test::wait_for_service;
-
-// Starts a keyring again, as the wrapper does.
-void start_keyring() {
-  ASSERT_EQ(std::system("echo -n tolvane-test | gnome-keyring-daemon --unlock "
-                        "--components=secrets --daemonize >/dev/null"),
-            0);
-  ASSERT_TRUE(wait_for_service(true));
-}
 
 TEST(ServiceRestart, CallsAfterTheServiceReturnsSucceed) {
   vault_test::require_private_bus("keyring");
