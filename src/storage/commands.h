@@ -14,7 +14,8 @@
 // Only regular files are read or replaced. A FIFO, a device or a socket at a workspace file's
 // place (or at the end of its link) is refused before anything is opened or written: it never
 // blocks a command and is never replaced. So are a main file and backup that lead to one file,
-// where the backup would be no copy at all.
+// where the backup would be no copy at all, and a main file or backup where no file can be
+// written (a folder, a link loop, a link into a missing folder): the message names the file.
 //
 // A save never leaves a half-written main file or backup behind, whenever the process stops. A
 // file is damaged when it is not one JSON document or names a member twice in one object: it is

@@ -31,9 +31,9 @@ bool same_entry(const std::filesystem::path& a, const std::filesystem::path& b) 
 
 tolvane::Result<WorkspaceTargets> workspace_targets(const WorkspaceFiles& files,
                                                     const std::filesystem::path& main_temp) {
-  auto main = write_target(files.main, main_temp);
+  auto main = write_target(files.main, main_temp, TargetRole::main);
   if (!main.ok()) return tolvane::fail(main.error());
-  auto backup = write_target(files.backup, files.backup_temp);
+  auto backup = write_target(files.backup, files.backup_temp, TargetRole::backup);
   if (!backup.ok()) return tolvane::fail(backup.error());
   if (same_entry(main->file, backup->file)) {
     return tolvane::fail(

@@ -14,15 +14,20 @@ struct WriteTarget {
   std::filesystem::path temp;  // the temporary file beside it, renamed over it
 };
 
+// The workspace file a target is for, which its refusals name.
+enum class TargetRole { main, backup };
+
 // For `path` that is no symbolic link (or does not exist): `path` with `temp`. For a link: the
 // file at the end of its chain of links, each relative target read from the folder of the link
 // that holds it, with the temporary file beside it named after it (".<name>.tolvane.tmp"); the end
-// may not exist yet (the write creates it). The temporary file itself is never followed (see
-// write_synced). Fails before anything is written: with the system's text when the chain is too
-// long or a loop (ELOOP) or a link cannot be read, and as regular_or_missing (file_access.h) when
-// the file there is no regular file (a directory, a FIFO, a device), which the rename would
-// replace rather than write to.
+// may not exist yet (the write creates it), but its folder must. The temporary file itself is
+// never followed (see write_synced). Fails before anything is written. Where no file can be
+// written at all (`path` is a folder or links to one, its links loop or run too long, or they
+// lead into a folder that does not exist), the message names `path` as the file of `role`, says
+// what is wrong in the user's words and that the project file stays as it was. A FIFO, a device or
+// a socket there is refused as regular_or_missing (file_access.h) refuses it, since the rename
+// would replace it rather than write to it; any other failure is the system's text.
 tolvane::Result<WriteTarget> write_target(const std::filesystem::path& path,
-                                          const std::filesystem::path& temp);
+                                          const std::filesystem::path& temp, TargetRole role);
 
 }  // namespace storage

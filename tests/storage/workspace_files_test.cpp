@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
 
@@ -434,37 +435,62 @@ TEST_F(WorkspaceFiles, LinkedMainFileAndBackupAreWrittenThroughTheirLinks) {
   }
 }
 
-TEST_F(WorkspaceFiles, LinkThatLeadsNowhereWritableFailsTheSaveAndTouchesNothing) {
+// The refusal of a workspace file where no file can be written, naming the file as it stands.
+std::string unwritable(const fs::path& entry, const std::string& problem) {
+  if (entry.filename() == "workspace.backup.json") {
+    return "Yedek dosyası " + entry.string() + " yazılamıyor: " + problem +
+           " Proje dosyası değiştirilmedi.";
+  }
+  return "Proje dosyası " + entry.string() + " yazılamıyor: " + problem +
+         " Hiçbir dosya değiştirilmedi.";
+}
+
+TEST_F(WorkspaceFiles, PlaceWhereNoFileCanBeWrittenFailsTheSaveNamingItAndTouchesNothing) {
   const fs::path folder = temp_.path() / "folder";
-  const std::pair<const char*, int> cases[] = {{"loop", ELOOP}, {"directory", EISDIR}};
+  const fs::path missing = temp_.path() / "missing";
+  struct Case {
+    const char* kind;
+    std::function<void(const fs::path& entry)> lay_out;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"folder", [](const fs::path& entry) { fs::create_directory(entry); }, "Bu bir klasör."},
+      {"link to a folder", [&](const fs::path& entry) { fs::create_symlink(folder, entry); },
+       "Bir klasöre bağlanıyor: " + fs::weakly_canonical(folder).string() + "."},
+      {"link into a missing folder",
+       [&](const fs::path& entry) { fs::create_symlink(missing / "api.json", entry); },
+       "Var olmayan bir klasöre bağlanıyor: " + fs::weakly_canonical(missing).string() + "."},
+      {"loop",
+       [this](const fs::path& entry) {
+         fs::create_symlink("other.json", entry);
+         fs::create_symlink(entry.filename(), file("other.json"));
+       },
+       "Bağlantıları bir döngüye giriyor ya da çok uzun bir zincir oluşturuyor."},
+  };
   for (const std::string entry : {"workspace.json", "workspace.backup.json"}) {
-    for (const auto& [kind, error] : cases) {
+    for (const auto& [kind, lay_out, problem] : cases) {
       SCOPED_TRACE(entry + ", " + kind);
       const bool on_main = entry == "workspace.json";
       fs::remove_all(dir());
       fs::remove_all(folder);
       fs::create_directories(dir());
       fs::create_directories(folder);
-      if (std::string(kind) == "loop") {
-        fs::create_symlink("other.json", dir() / entry);
-        fs::create_symlink(entry, file("other.json"));
-      } else {
-        fs::create_symlink(folder, dir() / entry);
-      }
-      // A valid main file beside a broken backup link: the backup would be written.
+      lay_out(dir() / entry);
+      const fs::file_status laid_out = fs::symlink_status(dir() / entry);
+      // A valid main file beside a broken backup: the backup would be written.
       const std::string other = on_main ? "workspace.backup.json" : "workspace.json";
       write_bytes(dir() / other, json::write_pretty(a_));
-      const std::string failure = std::system_category().message(error);
       for (const bool recovery : {false, true}) {
         auto result =
             recovery ? storage::recover_workspace(dir()) : storage::save_workspace(dir(), b_);
         ASSERT_FALSE(result.ok());
-        EXPECT_EQ(result.error(),
-                  recovery && !on_main ? "Kurtarılabilir yedek bulunamadı." : failure);
+        EXPECT_EQ(result.error(), recovery && !on_main ? "Kurtarılabilir yedek bulunamadı."
+                                                       : unwritable(dir() / entry, problem));
       }
-      EXPECT_TRUE(fs::is_symlink(dir() / entry));
+      EXPECT_EQ(fs::symlink_status(dir() / entry).type(), laid_out.type());
       EXPECT_EQ(read_bytes(dir() / other), json::write_pretty(a_));
       EXPECT_TRUE(fs::is_empty(folder));
+      EXPECT_FALSE(fs::exists(missing));
       EXPECT_FALSE(fs::exists(fs::symlink_status(file("workspace.tmp"))));
       EXPECT_FALSE(fs::exists(fs::symlink_status(file("recovery.tmp"))));
       EXPECT_FALSE(fs::exists(fs::symlink_status(file("workspace.damaged.json"))));

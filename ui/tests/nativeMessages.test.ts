@@ -115,6 +115,11 @@ describe("translateMessage", () => {
       "Could not read the project: /dev/null is not a regular file (a device, FIFO or socket); project files must be regular files.",
     ],
     [
+      "a refused backup, what is wrong with it inside",
+      "Yedek dosyası /data/workspace.backup.json yazılamıyor: Var olmayan bir klasöre bağlanıyor: /media/sync/api. Proje dosyası değiştirilmedi.",
+      "The backup file /data/workspace.backup.json cannot be written: It links into a folder that does not exist: /media/sync/api. The project file was not changed.",
+    ],
+    [
       "an import refused by the credential store",
       composeMessage("Koleksiyon eklenmedi: {0}", ["Sistem güvenli deposuna erişilemedi."]),
       "Collection not added: Could not reach the system credential store.",

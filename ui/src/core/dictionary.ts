@@ -1695,6 +1695,21 @@ const entries: readonly Entry[] = [
     "The project file and its backup point to the same file: {0}. The backup must be a separate file; fix the links.",
   ],
   [
+    "Yedek dosyası {0} yazılamıyor: {1} Proje dosyası değiştirilmedi.",
+    "The backup file {0} cannot be written: {1} The project file was not changed.",
+  ],
+  [
+    "Proje dosyası {0} yazılamıyor: {1} Hiçbir dosya değiştirilmedi.",
+    "The project file {0} cannot be written: {1} No file was changed.",
+  ],
+  ["Bu bir klasör.", "It is a folder."],
+  ["Bir klasöre bağlanıyor: {0}.", "It links to a folder: {0}."],
+  ["Var olmayan bir klasöre bağlanıyor: {0}.", "It links into a folder that does not exist: {0}."],
+  [
+    "Bağlantıları bir döngüye giriyor ya da çok uzun bir zincir oluşturuyor.",
+    "Its links go round in a loop or form too long a chain.",
+  ],
+  [
     "Bir nesnede aynı üye adı birden çok kez geçiyor.",
     "An object has the same member name more than once.",
   ],
