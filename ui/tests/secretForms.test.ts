@@ -32,6 +32,8 @@ const theirs = (forms: readonly NativeForm[]) =>
 describe("secretForms", () => {
   const values = [
     "HostSecretQ9",
+    "Zq7TopSecretK9x",
+    "zq7topsecretk9x",
     "p@ss w/rd!",
     "it's (x) ~*",
     "şifre-gizli",
