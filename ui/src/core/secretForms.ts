@@ -236,7 +236,7 @@ function addBase64Forms(forms: FormSet, bytes: Uint8Array): void {
   }
 }
 
-// The forms of a non-empty `secret`, each text once:
+// The forms of a non-empty `secret` in what an exchange carries, each text once:
 // - as it is;
 // - from `encodedFormMinChars` characters on, also:
 //   - percent-encoded (as UTF-8) by each set a URL or form writer uses (fragment, query, special
@@ -250,7 +250,7 @@ function addBase64Forms(forms: FormSet, bytes: Uint8Array): void {
 //   - Base64 (standard and URL-safe alphabet) at the three byte alignments: the characters that
 //     depend on the value's bytes alone, wherever in a longer byte string it stands.
 // A value with a lone surrogate has no UTF-8 and is looked for only as it is.
-export function secretForms(secret: string): SecretForm[] {
+export function exchangeSecretForms(secret: string): SecretForm[] {
   const forms = new FormSet();
   forms.add(exactForm(secret));
   if ([...secret].length >= encodedFormMinChars && isWellFormedText(secret)) {
