@@ -106,17 +106,6 @@ void add_percent_forms(FormSet& forms, std::string_view secret) {
   }
 }
 
-// Where the value stands in a host name: the host parser lower-cases ASCII and punycodes the rest.
-void add_host_form(FormSet& forms, std::string_view secret) {
-  auto host = url::parse_host(secret, false);
-  if (!host.ok()) return;
-  const auto* domain = std::get_if<url::Domain>(&*host);
-  if (domain == nullptr) return;
-  FormText form;
-  form.any_case(domain->name);
-  forms.add(form.take());
-}
-
 // The code points of valid UTF-8; nothing for other bytes.
 std::optional<std::vector<std::uint32_t>> code_points(std::string_view text) {
   std::vector<std::uint32_t> out;
@@ -254,6 +243,19 @@ void add_base64_forms(FormSet& forms, std::string_view secret) {
   }
 }
 
+// Where the value stands in a host name: the host parser lower-cases ASCII and punycodes the rest.
+// A server that echoes the Host header Base64-encoded writes that host name, not the value.
+void add_host_forms(FormSet& forms, std::string_view secret) {
+  auto host = url::parse_host(secret, false);
+  if (!host.ok()) return;
+  const auto* domain = std::get_if<url::Domain>(&*host);
+  if (domain == nullptr) return;
+  FormText form;
+  form.any_case(domain->name);
+  forms.add(form.take());
+  add_base64_forms(forms, domain->name);
+}
+
 }  // namespace
 
 std::vector<SecretForm> secret_forms(std::string_view secret) {
@@ -263,7 +265,7 @@ std::vector<SecretForm> secret_forms(std::string_view secret) {
   forms.add(plain.take());
   if (character_count(secret) >= kEncodedFormMinChars) {
     add_percent_forms(forms, secret);
-    add_host_form(forms, secret);
+    add_host_forms(forms, secret);
     add_json_forms(forms, secret);
     add_html_forms(forms, secret);
     add_base64_forms(forms, secret);

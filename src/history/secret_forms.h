@@ -26,7 +26,8 @@ inline constexpr std::size_t kEncodedFormMinChars = 4;
 //   - percent-encoded by each set a URL or form writer uses (fragment, query, path, user
 //     information, component, form body, RFC 3986 unreserved), a blank as %20 or "+", hex
 //     digits in either case;
-//   - as a host name (lower-cased, or punycoded where it is not ASCII), letters in either case;
+//   - as a host name (lower-cased, or punycoded where it is not ASCII), letters in either case,
+//     and that host name's Base64 forms (as below);
 //   - JSON-escaped, minimal or with "\/", \u escapes for non-ASCII or for <, >, &;
 //   - read as the inside of a JSON string, when it holds escapes (what a JSON body that received
 //     the raw value holds once read);

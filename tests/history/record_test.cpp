@@ -180,6 +180,22 @@ TEST(Recording, PointerStepHidesBoundValuesOrTheWholeUnreadableBody) {
   }
 }
 
+TEST(Recording, StoredResponseHidesTheBase64OfASecretUsedAsAHostLabel) {
+  // The Base64 of "zq7topsecretk9x.localhost:18080": a server echoing the Host header it received
+  // encodes the lower-cased host name, not the value as the user wrote it.
+  const std::string echoed = "enE3dG9wc2VjcmV0azl4LmxvY2FsaG9zdDoxODA4MA==";
+  const std::string rest = "LmxvY2FsaG9zdDoxODA4MA==";
+  auto input = get("http://Zq7TopSecretK9x.localhost:18080/echo");
+  input.redact_values = {"Zq7TopSecretK9x"};
+  auto response = ok_response(R"({"host":")" + echoed + R"("})");
+  response.headers = {{"x-echo-host", echoed}};
+  auto stored = history::safe_response(response, input, history::Redaction(input.redact_values));
+  const auto& object = stored.as_object();
+  EXPECT_EQ(json::write_compact(*object.find("headers")),
+            R"([["x-echo-host",")" + M + rest + R"("]])");
+  EXPECT_EQ(object.find("body")->as_string(), "{\n  \"host\": \"" + M + rest + "\"\n}");
+}
+
 TEST(Recording, StoredResponseKeepsFlagsAndDropsBinaryBytesAndWarning) {
   auto binary = ok_response("");
   binary.binary = true;

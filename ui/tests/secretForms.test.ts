@@ -2,7 +2,7 @@
 // interface hides in a step's inspection is the one the history hides before it stores an
 // exchange, texts and case rules alike.
 import { describe, expect, it } from "vitest";
-import { encodedFormMinChars, secretForms, type SecretForm } from "../src/core/secretForms";
+import { encodedFormMinChars, exchangeSecretForms, type SecretForm } from "../src/core/secretForms";
 import { nativeSecretForms, type NativeForm } from "./support/nativeSecretForms";
 
 const asciiLetter = /^[A-Za-z]$/;
@@ -29,9 +29,11 @@ const ours = (forms: readonly SecretForm[]) =>
 const theirs = (forms: readonly NativeForm[]) =>
   forms.map(({ text, anyCase }) => written(text, (_, byte) => anyCase[byte] === "1")).sort();
 
-describe("secretForms", () => {
+describe("exchangeSecretForms", () => {
   const values = [
     "HostSecretQ9",
+    "Zq7TopSecretK9x",
+    "zq7topsecretk9x",
     "p@ss w/rd!",
     "it's (x) ~*",
     "şifre-gizli",
@@ -50,11 +52,11 @@ describe("secretForms", () => {
 
   it.each(values.map((value, at) => [value, at]))("%j has the history's forms", (value, at) => {
     const native = nativeSecretForms(values)[at as number];
-    expect(ours(secretForms(value as string))).toEqual(theirs(native));
+    expect(ours(exchangeSecretForms(value as string))).toEqual(theirs(native));
   });
 
   it("looks for a value shorter than the minimum only as it is", () => {
     expect(encodedFormMinChars).toBe(4);
-    expect(secretForms("a b")).toEqual([{ text: "a b", anyCase: [false, false, false] }]);
+    expect(exchangeSecretForms("a b")).toEqual([{ text: "a b", anyCase: [false, false, false] }]);
   });
 });

@@ -115,8 +115,9 @@ const notInHost = /[\0-\x20#/:<>?@[\\\]^|\x7f]/;
 const ipv4 = /^\d+\.\d+\.\d+\.\d+$/;
 
 // Where the value stands in a host name: the host parser lower-cases ASCII and punycodes the rest.
-// An address that would be read as an IPv4 number has no such form.
-function addHostForm(forms: FormSet, secret: string): void {
+// An address that would be read as an IPv4 number has no such form. A server that echoes the Host
+// header Base64-encoded writes that host name, not the value.
+function addHostForms(forms: FormSet, secret: string): void {
   if (notInHost.test(secret)) return;
   let host: string;
   try {
@@ -128,6 +129,7 @@ function addHostForm(forms: FormSet, secret: string): void {
   const form = new FormText();
   form.loose(host);
   forms.add(form.take());
+  addBase64Forms(forms, new TextEncoder().encode(host));
 }
 
 interface JsonEscapes {
@@ -234,26 +236,27 @@ function addBase64Forms(forms: FormSet, bytes: Uint8Array): void {
   }
 }
 
-// The forms of a non-empty `secret`, each text once:
+// The forms of a non-empty `secret` in what an exchange carries, each text once:
 // - as it is;
 // - from `encodedFormMinChars` characters on, also:
 //   - percent-encoded (as UTF-8) by each set a URL or form writer uses (fragment, query, special
 //     query, path, user information, component, form body, RFC 3986 unreserved), a blank as %20
 //     or "+", hex digits in either case;
-//   - as a host name (lower-cased, or punycoded where it is not ASCII), letters in either case;
+//   - as a host name (lower-cased, or punycoded where it is not ASCII), letters in either case,
+//     and that host name's Base64 forms (as below);
 //   - JSON-escaped, minimal or with "\/", \u escapes for non-ASCII or for <, >, &;
 //   - read as the inside of a JSON string, when it holds escapes;
 //   - HTML-escaped with the usual entity choices;
 //   - Base64 (standard and URL-safe alphabet) at the three byte alignments: the characters that
 //     depend on the value's bytes alone, wherever in a longer byte string it stands.
 // A value with a lone surrogate has no UTF-8 and is looked for only as it is.
-export function secretForms(secret: string): SecretForm[] {
+export function exchangeSecretForms(secret: string): SecretForm[] {
   const forms = new FormSet();
   forms.add(exactForm(secret));
   if ([...secret].length >= encodedFormMinChars && isWellFormedText(secret)) {
     const bytes = new TextEncoder().encode(secret);
     addPercentForms(forms, bytes);
-    addHostForm(forms, secret);
+    addHostForms(forms, secret);
     addJsonForms(forms, secret);
     addHtmlForms(forms, secret);
     addBase64Forms(forms, bytes);

@@ -1,14 +1,8 @@
 // Asks the history's own list of secret forms (the build's `secret-forms` program) for values
 // given in a test, so that the interface's list is held to it. The program is taken from
-// TOLVANE_SECRET_FORMS, else from the repository's build folder; a missing program fails the test
-// rather than skipping it.
+// TOLVANE_SECRET_FORMS, else from the repository's build folder.
 import { execFileSync } from "node:child_process";
-import { existsSync } from "node:fs";
-import { resolve } from "node:path";
-
-const program =
-  process.env.TOLVANE_SECRET_FORMS ??
-  resolve(__dirname, "../../../build/tests/history/secret-forms");
+import { nativeProgram } from "./nativeProgram";
 
 export interface NativeForm {
   text: string;
@@ -18,7 +12,7 @@ export interface NativeForm {
 
 // The forms of each value, in the order given.
 export function nativeSecretForms(values: readonly string[]): NativeForm[][] {
-  if (!existsSync(program)) throw new Error(`secret forms program not built: ${program}`);
+  const program = nativeProgram("secret-forms", "tests/history", "TOLVANE_SECRET_FORMS");
   const output = execFileSync(program, values, { encoding: "utf8" });
   return output
     .split("\n")

@@ -1,19 +1,15 @@
 // Runs the native workspace check (the build's `workspace-check` program) on workspaces built in a
 // test, so that what the interface produces is proven savable by the side that saves it. The
-// program is taken from TOLVANE_WORKSPACE_CHECK, else from the repository's build folder; a
-// missing program fails the test rather than skipping it.
+// program is taken from TOLVANE_WORKSPACE_CHECK, else from the repository's build folder.
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
-
-const program =
-  process.env.TOLVANE_WORKSPACE_CHECK ??
-  resolve(__dirname, "../../../build/tests/storage/workspace-check");
+import { join } from "node:path";
+import { nativeProgram } from "./nativeProgram";
 
 // "ok" for each workspace that passes, else the check's message, in the order given.
 export function nativeWorkspaceCheck(workspaces: readonly unknown[]): string[] {
-  if (!existsSync(program)) throw new Error(`workspace check program not built: ${program}`);
+  const program = nativeProgram("workspace-check", "tests/storage", "TOLVANE_WORKSPACE_CHECK");
   const folder = mkdtempSync(join(tmpdir(), "workspace-check-"));
   try {
     const files = workspaces.map((workspace, index) => {

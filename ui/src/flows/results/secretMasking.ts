@@ -1,7 +1,7 @@
 // Hiding secret values in the texts shown when a step is inspected: the values themselves in
 // every form a request or a response may carry them in (the forms the history hides), sensitive
 // headers and query parameters, and the user information of addresses.
-import { exactForm, FormSet, secretForms, type SecretForm } from "../../core/secretForms";
+import { exactForm, exchangeSecretForms, FormSet, type SecretForm } from "../../core/secretForms";
 import { urlForms } from "../../core/urlForms";
 import { rewriteUrl } from "../../core/urlRewrite";
 
@@ -61,7 +61,7 @@ function formSource(form: SecretForm): string {
 function replacementList(values: readonly string[], extra: (secret: string) => string[]) {
   const forms = new FormSet();
   for (const secret of new Set(values.filter((value) => value !== ""))) {
-    for (const form of secretForms(secret)) forms.add(form);
+    for (const form of exchangeSecretForms(secret)) forms.add(form);
     for (const text of [...encodedForms(secret), ...extra(secret)]) forms.add(exactForm(text));
   }
   const list = forms.take().sort(longestFirst);

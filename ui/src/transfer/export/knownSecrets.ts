@@ -15,8 +15,9 @@ import { isSecretName, isTemplateValue } from "./secretNames";
 
 export const minimumSharedLength = 3;
 
-// A secret is also masked in the forms a URL, a form body or a JSON text would give it.
-export function secretForms(secret: string): string[] {
+// The texts a secret stands as in a collection: as it is, and as a URL component, a form body or a
+// JSON string writes it; each is masked.
+export function collectionSecretForms(secret: string): string[] {
   const forms = [
     secret,
     encodeURIComponent(secret),
@@ -34,7 +35,7 @@ export interface Maskers {
 }
 
 export function createMaskers(secrets: readonly string[]): Maskers {
-  const forms = secrets.flatMap(secretForms);
+  const forms = secrets.flatMap(collectionSecretForms);
   return {
     text: createMasker(forms),
     url: createMasker([...forms, ...secrets.flatMap(urlForms)]),

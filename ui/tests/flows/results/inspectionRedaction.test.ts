@@ -191,6 +191,12 @@ describe("a secret in each form the history hides it in, in headers and bodies",
     ],
     ["a host label in capitals", "HostSecretQ9", "HOSTSECRETQ9.test", `${mask}.test`],
     [
+      "a host label as a server echoes its Host header in Base64",
+      "Zq7TopSecretK9x",
+      "enE3dG9wc2VjcmV0azl4LmxvY2FsaG9zdDoxODA4MA==",
+      `${mask}LmxvY2FsaG9zdDoxODA4MA==`,
+    ],
+    [
       "percent-encoded with small hex digits",
       "p@ss w/rd!",
       "q=p%40ss%20w%2frd%21&x=1",
