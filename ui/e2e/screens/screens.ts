@@ -392,4 +392,32 @@ export const screens: Screen[] = [
     '.sidebar .request-item[data-request-id="orders"]',
     "İsteği sil…|Delete request…",
   ),
+  // The undo bar of a deleted collection, with a toast raised while it shows.
+  {
+    name: "undo bar and toast",
+    enter: async () => {
+      const s = (window as unknown as ScreenWindow).__screens;
+      await s.openRequest("orders");
+      await s.contextMenu(
+        await s.until(() => s.pick('.collection-heading[data-collection-id="internal"]'), "row"),
+      );
+      await s.press(
+        ".tree-context-menu [role=menuitem]",
+        /^(Koleksiyonu sil…|Delete collection…)$/,
+      );
+      await s.press(".tree-action-dialog .modal-footer button", /^(Sil|Delete)$/);
+      await s.until(() => s.pick(".delete-undo"), "the undo bar");
+      await s.contextMenu(
+        await s.until(() => s.pick('.sidebar .request-item[data-request-id="orders"]'), "row"),
+      );
+      await s.press(".tree-context-menu [role=menuitem]", /^(URL’yi kopyala|Copy URL)$/);
+      await s.until(() => s.pick(".toast"), "the toast");
+      await s.settle();
+    },
+    leave: async () => {
+      const s = (window as unknown as ScreenWindow).__screens;
+      await s.press(".delete-undo button", /^(Geri al|Undo)$/);
+      await s.until(() => !s.pick(".delete-undo, .toast"), "the bar and the toast to go");
+    },
+  },
 ];
