@@ -98,6 +98,21 @@ std::string_view bridge_script() {
     }
     return set.size;
   };
+  // The same, for listeners that finish later: resolves once every one has.
+  const deliverAndWait = async (event, payload) => {
+    const set = listeners.get(String(event));
+    if (!set) return 0;
+    const running = [...set].map((entry) => {
+      try {
+        return entry.handler(payload);
+      } catch (error) {
+        console.error(error);
+        return undefined;
+      }
+    });
+    await Promise.allSettled(running);
+    return set.size;
+  };
   const closeRequested = () => {
     if (closeHandlers.size === 0) return false;
     for (const entry of [...closeHandlers]) {
@@ -118,7 +133,7 @@ std::string_view bridge_script() {
   Object.defineProperty(
     window,
     "__TOLVANE_SHELL_NATIVE__",
-    fixed(Object.freeze({ deliver, closeRequested })),
+    fixed(Object.freeze({ deliver, deliverAndWait, closeRequested })),
   );
 })();
 )js";

@@ -2,7 +2,9 @@
 // runs: `window.__TOLVANE_SHELL__` = { desktop: true, invoke(name, args) → Promise (rejects
 // with the plain message text), listen(event, handler) → unlisten, onCloseRequested(handler) →
 // unregister }. Calls are promises keyed by id; replies arrive as JSON text and are parsed,
-// never evaluated.
+// never evaluated. The shell's own side, `window.__TOLVANE_SHELL_NATIVE__`, delivers events:
+// deliver(event, payload), and deliverAndWait(event, payload), which resolves once every
+// listener's returned promise has settled.
 #pragma once
 
 #include <string>

@@ -76,6 +76,8 @@ App::~App() {
   if (impl_->message_signal != 0) {
     g_signal_handler_disconnect(impl_->content, impl_->message_signal);
   }
+  if (impl_->input_signal != 0) g_signal_handler_disconnect(impl_->content, impl_->input_signal);
+  if (impl_->paste_timer != 0) g_source_remove(impl_->paste_timer);
   if (impl_->accelerators != nullptr) g_object_unref(impl_->accelerators);
   if (impl_->instance != nullptr) g_object_unref(impl_->instance);
   g_object_unref(impl_->content);

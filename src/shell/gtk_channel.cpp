@@ -125,7 +125,7 @@ tolvane::Result<void> App::Impl::open_channel() {
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
-  return {};
+  return open_input_reports();
 }
 
 bool App::Impl::from_interface() const {

@@ -6,12 +6,15 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "shell/gtk_dialogs.h"
+#include "shell/input_order.h"
 #include "shell/instance_lock.h"
 #include "shell/shell.h"
 #include "shell/updater/service.h"
@@ -23,6 +26,29 @@ namespace shell {
 struct RenderedItem {
   GtkWidget* widget = nullptr;
   std::vector<RenderedItem> children;
+};
+
+// The key presses the web view sent on to the engine lately. The engine hands a key the page did
+// not use back to the toolkit, which brings it to the window and the web view again: such a key is
+// told from a new one by these.
+class SentKeys {
+ public:
+  void add(const GdkEventKey& event);
+  // Whether `event` is one of these coming back; `forget` drops it once it has.
+  bool redispatched(const GdkEventKey& event, bool forget);
+
+ private:
+  struct Key {
+    GdkEventType type = GDK_NOTHING;
+    guint32 time = 0;
+    guint16 code = 0;
+    guint keyval = 0;
+    guint state = 0;
+    bool operator==(const Key&) const = default;
+  };
+  static Key key_of(const GdkEventKey& event);
+  std::array<std::optional<Key>, 64> keys_;
+  std::size_t next_ = 0;
 };
 
 struct App::Impl {
@@ -76,6 +102,31 @@ struct App::Impl {
   void end_engine();
   // The window's close request goes to the page; with no page handler it becomes an exit request.
   void raise_close_request();
+
+  // The order of the user's input into the page (gtk_input.cpp).
+  InputOrder input;
+  SentKeys sent_keys;
+  gulong input_signal = 0;
+  bool replaying = false;  // a held event is being replayed
+  bool probing = false;    // a probe is on its way to the page
+  bool pasting = false;    // the page is pasting
+  guint paste_timer = 0;
+
+  // --- gtk_input.cpp: the order of the user's input into the page --------------------------
+
+  // Looks at the window's key events and the web view's mouse events first (create_window).
+  void order_input();
+  // The page script that reports the input the page takes, and its handler (open_channel).
+  tolvane::Result<void> open_input_reports();
+  // Carries out `command` in its turn among the user's input.
+  void order_command(std::function<void()> command);
+  // Asks the page to answer a probe while held input waits for it; one at a time.
+  void probe_page();
+  // Pastes through the page's own reading of the clipboard (the menu item and the paste keys),
+  // which gives up within seconds where the engine's would hold the page for minutes; held input
+  // waits until it is done.
+  void paste_through_page();
+  void end_paste();
 
   // --- gtk_menu.cpp: the menu bar -----------------------------------------------------------
 

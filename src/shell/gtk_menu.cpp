@@ -46,13 +46,17 @@ struct ItemAction {
 
 void on_item_activated(GtkMenuItem*, gpointer data) {
   guarded("menu item", [&] {
-    auto* action = static_cast<ItemAction*>(data);
-    App::Impl* impl = action->impl;
-    if (action->kind == MenuItem::Kind::Standard) {
-      impl->perform(action->action);
-    } else if (impl->menu_handler) {
-      impl->menu_handler(*impl->app, action->id);
-    }
+    // Carried out in turn: a shortcut typed after keys still on their way to the page acts after
+    // them.
+    const ItemAction action = *static_cast<ItemAction*>(data);
+    App::Impl* impl = action.impl;
+    impl->order_command([impl, action] {
+      if (action.kind == MenuItem::Kind::Standard) {
+        impl->perform(action.action);
+      } else if (impl->menu_handler) {
+        impl->menu_handler(*impl->app, action.id);
+      }
+    });
   });
 }
 
@@ -202,11 +206,13 @@ void App::Impl::perform(StandardAction action) {
     case StandardAction::CloseWindow:
       raise_close_request();
       break;
+    case StandardAction::Paste:
+      paste_through_page();
+      break;
     case StandardAction::Undo:
     case StandardAction::Redo:
     case StandardAction::Cut:
     case StandardAction::Copy:
-    case StandardAction::Paste:
     case StandardAction::SelectAll:
       if (web != nullptr) webkit_web_view_execute_editing_command(web, editing_command(action));
       break;

@@ -154,6 +154,7 @@ void App::Impl::create_window() {
       g_signal_connect(window, "delete-event", G_CALLBACK(&on_delete_event), this));
   window_signals.push_back(
       g_signal_connect(window, "destroy", G_CALLBACK(&on_window_destroyed), this));
+  order_input();
 
   if (menu) render_menu();
   gtk_widget_show_all(window);

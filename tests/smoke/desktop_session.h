@@ -219,11 +219,13 @@ bool press_keys_in_window(const std::string& display, std::string_view title,
 
 // A piece of real input from the server's own pointer and keyboard, done in this order: the
 // pointer moved to a point of the screen (and the window under it given the focus), a click of
-// the first button where the pointer stands, then text typed key by key.
+// the first button where the pointer stands, text typed key by key, then a chord of keys (X keysym
+// names such as "Control_L", "v") pressed in order and released in reverse.
 struct Gesture {
   std::optional<std::pair<int, int>> move_to;
   bool click = false;
-  std::string text;  // printable ASCII
+  std::string text;  // printable ASCII, and '\t' for the Tab key
+  std::vector<std::string> chord = {};
 };
 
 // Performs `gestures` in order on `display`, as one person's input: each move, click and key

@@ -49,7 +49,7 @@ void each_window_titled(Display* x, std::string_view title,
 // Presses and releases the key that types `c`, with Shift held when the key's first level is
 // another character.
 void type_key(Display* x, char c) {
-  const auto symbol = static_cast<KeySym>(static_cast<unsigned char>(c));
+  const auto symbol = c == '\t' ? XK_Tab : static_cast<KeySym>(static_cast<unsigned char>(c));
   const KeyCode code = XKeysymToKeycode(x, symbol);
   if (code == 0) throw std::runtime_error(std::string("no key types ") + c);
   const bool shifted = XkbKeycodeToKeysym(x, code, 0, 0) != symbol;
@@ -73,6 +73,19 @@ void move_to(Display* x, std::pair<int, int> at) {
   if (under != 0) XSetInputFocus(x, under, RevertToParent, CurrentTime);
 }
 
+KeyCode key_code(Display* x, const std::string& name) {
+  const KeyCode code = XKeysymToKeycode(x, XStringToKeysym(name.c_str()));
+  if (code == 0) throw std::runtime_error("no key " + name);
+  return code;
+}
+
+void press_chord(Display* x, const std::vector<std::string>& keys) {
+  for (const auto& key : keys) XTestFakeKeyEvent(x, key_code(x, key), True, CurrentTime);
+  for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+    XTestFakeKeyEvent(x, key_code(x, *key), False, CurrentTime);
+  }
+}
+
 void click(Display* x) {
   XTestFakeButtonEvent(x, 1, True, CurrentTime);
   XTestFakeButtonEvent(x, 1, False, CurrentTime);
@@ -92,6 +105,7 @@ void perform(const std::string& display, const std::vector<Gesture>& gestures, m
     if (gesture.move_to) give([&] { move_to(x, *gesture.move_to); });
     if (gesture.click) give([&] { click(x); });
     for (const char c : gesture.text) give([&] { type_key(x, c); });
+    if (!gesture.chord.empty()) give([&] { press_chord(x, gesture.chord); });
   }
   XSync(x, False);
   XCloseDisplay(x);
@@ -127,12 +141,7 @@ bool press_keys_in_window(const std::string& display, std::string_view title,
     XGetWindowAttributes(x, target, &attributes);
     XWarpPointer(x, 0, target, 0, 0, 0, 0, attributes.width / 2, attributes.height / 2);
     XSetInputFocus(x, target, RevertToParent, CurrentTime);
-    for (const auto& key : keys) {
-      XTestFakeKeyEvent(x, XKeysymToKeycode(x, XStringToKeysym(key.c_str())), True, CurrentTime);
-    }
-    for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
-      XTestFakeKeyEvent(x, XKeysymToKeycode(x, XStringToKeysym(key->c_str())), False, CurrentTime);
-    }
+    press_chord(x, keys);
   }
   XSync(x, False);
   XSetErrorHandler(previous);

@@ -6,11 +6,9 @@ import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { AppRoot } from "./app/AppRoot";
 import { disableTextAssistance } from "./core/textAssistance";
-import { keepLateKeysInTheirField } from "./components/lateKeys";
 import { TextContextMenu } from "./components/menus/TextContextMenu";
 
 disableTextAssistance(document);
-keepLateKeysInTheirField(window);
 
 const container = document.getElementById("root");
 if (container) {

@@ -27,7 +27,9 @@ export type CommandName =
   | "restart_app"
   | "read_clipboard_text";
 
-export type ShellEvent = "tolvane-open-settings" | "tolvane-save-and-exit";
+// "tolvane-paste": the window's Paste (its menu item, Ctrl+V, Shift+Insert, Ctrl+Shift+V), which the page carries
+// out itself; the shell holds the user's later input until the handler's promise settles.
+export type ShellEvent = "tolvane-open-settings" | "tolvane-save-and-exit" | "tolvane-paste";
 
 // The shell's own update service, which the permission list grants to the page beside the
 // application's commands, and the event that reports a download's progress.
@@ -100,7 +102,10 @@ export function listenUpdateDownload(handler: (payload: unknown) => void): Unlis
   return bridge ? bridge.listen(updateDownloadEvent, handler) : noop;
 }
 
-export function listenShellEvent(event: ShellEvent, handler: () => void): Unlisten {
+export function listenShellEvent(
+  event: ShellEvent,
+  handler: () => void | Promise<unknown>,
+): Unlisten {
   return bridge ? bridge.listen(event, () => handler()) : noop;
 }
 

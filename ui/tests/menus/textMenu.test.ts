@@ -4,6 +4,7 @@ import { setInterfaceLanguage } from "../../src/core/i18n";
 import {
   clipboardRefused,
   failedAtOnce,
+  pasteIntoFocusedField,
   replaceSelection,
   textMenuItems,
   type NativeTextReader,
@@ -306,5 +307,63 @@ describe("replaceSelection", () => {
     const doc = { execCommand: () => false } as unknown as Document;
     replaceSelection(doc, input, snapshot, "XY");
     expect(input.value).toBe("aXYef");
+  });
+});
+
+describe("pasteIntoFocusedField: the window's Paste", () => {
+  function paste(readNativeText: NativeTextReader) {
+    const report = vi.fn();
+    const done = pasteIntoFocusedField({
+      document,
+      clipboard: fakeClipboard("engine").clipboard,
+      readNativeText,
+      report,
+    });
+    return { done, report };
+  }
+
+  it("replaces the focused field's selection with the desktop's text, once read", async () => {
+    const input = field("<textarea>abcdef</textarea>", [2, 4]);
+    input.focus();
+    const changes = vi.fn();
+    input.addEventListener("input", changes);
+    let answer: (text: string | null) => void = () => {};
+    const { done, report } = paste(() => new Promise((resolve) => (answer = resolve)));
+    let finished = false;
+    void done.then(() => (finished = true));
+    await settle();
+    expect(finished).toBe(false);
+    answer("ğü\nx");
+    await done;
+    // jsdom has no editing commands: the value is written as typing writes it.
+    expect(input.value).toBe("abğü\nxef");
+    expect(changes).toHaveBeenCalledTimes(1);
+    expect(report).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ["nothing on the clipboard", async () => null],
+    ["the reader gave up", async () => Promise.reject(new Error("no answer"))],
+  ])("reports the clipboard unavailable when there is %s, and settles", async (_, read) => {
+    const input = field('<input value="abc">', [3, 3]);
+    input.focus();
+    const { done, report } = paste(read as NativeTextReader);
+    await done;
+    expect(report).toHaveBeenCalledWith(clipboardRefused);
+    expect(input.value).toBe("abc");
+  });
+
+  it.each([
+    ["no field has the focus", "<button>b</button>"],
+    ["the field is read-only", '<input readonly value="abc">'],
+    ["the field is disabled", "<textarea disabled>abc</textarea>"],
+    ["the field is a checkbox", '<input type="checkbox">'],
+  ])("does nothing, without reading, when %s", async (_, html) => {
+    (field(html) as HTMLElement).focus();
+    const read = vi.fn(async () => "text");
+    const { done, report } = paste(read);
+    await done;
+    expect(read).not.toHaveBeenCalled();
+    expect(report).not.toHaveBeenCalled();
   });
 });

@@ -1,11 +1,11 @@
 import { useEffect, useRef, useState } from "react";
 import { readClipboardText } from "../../core/commands";
 import { translate } from "../../core/i18n";
-import { isDesktop } from "../../core/shell";
+import { isDesktop, listenShellEvent } from "../../core/shell";
 import { useLanguage } from "../../hooks/useLanguage";
 import type { MenuAction, MenuItem } from "./actionIcons";
 import { ContextMenu } from "./ContextMenu";
-import { textMenuItems } from "./textMenu";
+import { pasteIntoFocusedField, textMenuItems, type TextMenuContext } from "./textMenu";
 import { isMenuKey } from "./useContextMenu";
 
 interface OpenTextMenu {
@@ -24,13 +24,14 @@ export function TextContextMenu() {
   useLanguage();
 
   useEffect(() => {
+    const context: TextMenuContext = {
+      document,
+      clipboard: navigator.clipboard,
+      readNativeText: isDesktop() ? readClipboardText : undefined,
+      report: setError,
+    };
     const show = (target: EventTarget | null, x: number, y: number) => {
-      const items = textMenuItems(target, {
-        document,
-        clipboard: navigator.clipboard,
-        readNativeText: isDesktop() ? readClipboardText : undefined,
-        report: setError,
-      });
+      const items = textMenuItems(target, context);
       serial.current += 1;
       setMenu(items.length > 0 ? { x, y, items, serial: serial.current } : null);
     };
@@ -48,9 +49,11 @@ export function TextContextMenu() {
     };
     document.addEventListener("contextmenu", onContextMenu);
     document.addEventListener("keydown", onKeyDown);
+    const stopPasting = listenShellEvent("tolvane-paste", () => pasteIntoFocusedField(context));
     return () => {
       document.removeEventListener("contextmenu", onContextMenu);
       document.removeEventListener("keydown", onKeyDown);
+      stopPasting();
     };
   }, []);
 

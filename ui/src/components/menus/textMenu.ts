@@ -30,16 +30,21 @@ interface Snapshot {
 }
 
 // An action whose start throws (no clipboard at all) and one whose clipboard operation is refused
-// later are told apart.
-function attempt(context: TextMenuContext, action: () => Promise<unknown>): void {
+// later are told apart. `settled` is called once the action has finished either way.
+function attempt(
+  context: TextMenuContext,
+  action: () => Promise<unknown>,
+  settled: () => void = () => {},
+): void {
   let pending: Promise<unknown>;
   try {
     pending = action();
   } catch {
     context.report(failedAtOnce);
+    settled();
     return;
   }
-  pending.catch(() => context.report(clipboardRefused));
+  pending.catch(() => context.report(clipboardRefused)).finally(settled);
 }
 
 // The text Paste inserts. On the desktop only its own reader is asked: the engine's reader holds
@@ -82,14 +87,33 @@ export function replaceSelection(
   writeFieldValue(field, value);
 }
 
+function snapshotOf(field: TextField): Snapshot {
+  const value = field.value;
+  return { value, start: field.selectionStart ?? 0, end: field.selectionEnd ?? value.length };
+}
+
+function pasteInto(context: TextMenuContext, field: TextField, snapshot: Snapshot) {
+  return clipboardText(context.clipboard, context.readNativeText).then((text) =>
+    replaceSelection(context.document, field, snapshot, text),
+  );
+}
+
+// The window's own Paste (its menu item, Ctrl+V, Shift+Insert, Ctrl+Shift+V): the clipboard's text replaces the
+// selection of the focused text field, read and reported as the menu's Paste does. Settles once
+// done; nothing happens outside an editable text field.
+export function pasteIntoFocusedField(context: TextMenuContext): Promise<void> {
+  const field = textFieldAt(context.document.activeElement);
+  if (!field || field.readOnly || field.disabled) return Promise.resolve();
+  const snapshot = snapshotOf(field);
+  return new Promise<void>((done) =>
+    attempt(context, () => pasteInto(context, field, snapshot), done),
+  );
+}
+
 function fieldItems(field: TextField, context: TextMenuContext): MenuItem[] {
   const { clipboard } = context;
-  const value = field.value;
-  const snapshot = {
-    value,
-    start: field.selectionStart ?? 0,
-    end: field.selectionEnd ?? value.length,
-  };
+  const snapshot = snapshotOf(field);
+  const value = snapshot.value;
   const selected = value.slice(snapshot.start, snapshot.end);
   const nothingSelected = snapshot.start === snapshot.end;
   // A password is never put on the clipboard.
@@ -121,12 +145,7 @@ function fieldItems(field: TextField, context: TextMenuContext): MenuItem[] {
     items.push({
       action: "paste",
       label: translate("Yapıştır"),
-      onSelect: () =>
-        attempt(context, () =>
-          clipboardText(clipboard, context.readNativeText).then((text) =>
-            replaceSelection(context.document, field, snapshot, text),
-          ),
-        ),
+      onSelect: () => attempt(context, () => pasteInto(context, field, snapshot)),
     });
   }
   items.push({
