@@ -86,23 +86,11 @@ std::string_view bridge_script() {
       closeHandlers.delete(entry);
     };
   };
-  const deliver = (event, payload) => {
+  // Calls each listener of `event`; what each returned, or nothing for none.
+  const callListeners = (event, payload) => {
     const set = listeners.get(String(event));
-    if (!set) return 0;
-    for (const entry of [...set]) {
-      try {
-        entry.handler(payload);
-      } catch (error) {
-        console.error(error);
-      }
-    }
-    return set.size;
-  };
-  // The same, for listeners that finish later: resolves once every one has.
-  const deliverAndWait = async (event, payload) => {
-    const set = listeners.get(String(event));
-    if (!set) return 0;
-    const running = [...set].map((entry) => {
+    if (!set) return null;
+    return [...set].map((entry) => {
       try {
         return entry.handler(payload);
       } catch (error) {
@@ -110,8 +98,17 @@ std::string_view bridge_script() {
         return undefined;
       }
     });
-    await Promise.allSettled(running);
-    return set.size;
+  };
+  const deliver = (event, payload) => {
+    const results = callListeners(event, payload);
+    return results ? results.length : 0;
+  };
+  // The same, for listeners that finish later: resolves once every one has.
+  const deliverAndWait = async (event, payload) => {
+    const results = callListeners(event, payload);
+    if (!results) return 0;
+    await Promise.allSettled(results);
+    return results.length;
   };
   const closeRequested = () => {
     if (closeHandlers.size === 0) return false;
@@ -135,6 +132,41 @@ std::string_view bridge_script() {
     "__TOLVANE_SHELL_NATIVE__",
     fixed(Object.freeze({ deliver, deliverAndWait, closeRequested })),
   );
+})();
+)js";
+  return kSource;
+}
+
+std::string_view input_report_script() {
+  // A mouse press reaches the page as a pointer down and then a mouse down, one native event
+  // with one time stamp; a pressed pointer's further buttons, and presses whose pointer down was
+  // cancelled, only as a mouse down. Each native event is reported once.
+  static constexpr std::string_view kSource = R"js((() => {
+  "use strict";
+  const handlers = window.webkit && window.webkit.messageHandlers;
+  const channel = handlers && handlers.tolvaneInput;
+  if (!channel) return;
+  const post = channel.postMessage.bind(channel);
+  let lastPointer = null;
+  const onKey = (event) => {
+    if (event.isTrusted) post("key");
+  };
+  const onPointer = (event) => {
+    if (!event.isTrusted || event.pointerType !== "mouse") return;
+    lastPointer = { down: event.type === "pointerdown", at: event.timeStamp };
+    post("button");
+  };
+  const onMouse = (event) => {
+    if (!event.isTrusted) return;
+    const down = event.type === "mousedown";
+    if (lastPointer && lastPointer.down === down && lastPointer.at === event.timeStamp) return;
+    post("button");
+  };
+  window.addEventListener("keydown", onKey, true);
+  window.addEventListener("pointerdown", onPointer, true);
+  window.addEventListener("pointerup", onPointer, true);
+  window.addEventListener("mousedown", onMouse, true);
+  window.addEventListener("mouseup", onMouse, true);
 })();
 )js";
   return kSource;

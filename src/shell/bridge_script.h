@@ -20,6 +20,12 @@ inline constexpr const char* kChannelName = "tolvane";
 // The bridge's source text.
 std::string_view bridge_script();
 
+// The page script that reports each key down and each mouse button press and release the page
+// takes (for the order of the user's input, input_order.h) to the script-message handler named
+// kInputChannelName, with "key" or "button".
+inline constexpr const char* kInputChannelName = "tolvaneInput";
+std::string_view input_report_script();
+
 // Script the shell evaluates in the page to deliver an event (null payload) to its listeners.
 std::string event_script(std::string_view event);
 // The same with a payload, handed over as JSON text that the page parses.

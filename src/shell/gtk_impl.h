@@ -6,7 +6,6 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -28,28 +27,15 @@ struct RenderedItem {
   std::vector<RenderedItem> children;
 };
 
-// The key presses the web view sent on to the engine lately. The engine hands a key the page did
-// not use back to the toolkit, which brings it to the window and the web view again: such a key is
-// told from a new one by these.
-class SentKeys {
- public:
-  void add(const GdkEventKey& event);
-  // Whether `event` is one of these coming back; `forget` drops it once it has.
-  bool redispatched(const GdkEventKey& event, bool forget);
-
- private:
-  struct Key {
-    GdkEventType type = GDK_NOTHING;
-    guint32 time = 0;
-    guint16 code = 0;
-    guint keyval = 0;
-    guint state = 0;
-    bool operator==(const Key&) const = default;
-  };
-  static Key key_of(const GdkEventKey& event);
-  std::array<std::optional<Key>, 64> keys_;
-  std::size_t next_ = 0;
+// The end of a page script: its value (the caller's to release; null when there is none), and
+// whether it was cancelled (the application is ending) or failed.
+struct ScriptEnd {
+  JSCValue* value = nullptr;
+  bool cancelled = false;
+  bool failed = false;
 };
+using ScriptFinish = JSCValue* (*)(WebKitWebView*, GAsyncResult*, GError**);
+ScriptEnd end_of_script(GObject* view, GAsyncResult* result, ScriptFinish finish);
 
 struct App::Impl {
   App* app = nullptr;
@@ -105,17 +91,20 @@ struct App::Impl {
 
   // The order of the user's input into the page (gtk_input.cpp).
   InputOrder input;
-  SentKeys sent_keys;
   gulong input_signal = 0;
-  bool replaying = false;  // a held event is being replayed
-  bool probing = false;    // a probe is on its way to the page
-  bool pasting = false;    // the page is pasting
+  GdkEvent* display_event = nullptr;  // the event the display is delivering now
+  bool replaying = false;             // a held event is being replayed
+  bool probing = false;               // a probe is on its way to the page
+  bool pasting = false;               // the page is pasting
+  unsigned paste_serial = 0;          // the paste under way, among those made
   guint paste_timer = 0;
 
   // --- gtk_input.cpp: the order of the user's input into the page --------------------------
 
   // Looks at the window's key events and the web view's mouse events first (create_window).
   void order_input();
+  // Drops the held input and what is counted as on its way: the window is going.
+  void stop_ordering_input();
   // The page script that reports the input the page takes, and its handler (open_channel).
   tolvane::Result<void> open_input_reports();
   // Carries out `command` in its turn among the user's input.

@@ -4,12 +4,14 @@
 // commands (and their shortcuts) take their turn the same way. Held events are replayed through
 // the toolkit when their turn comes, as if they had just arrived.
 //
-// Only what goes to the page itself is ordered: keys while the web view has the focus (not, say, a
-// button of a dialog the engine shows over the page) and mouse events on the web view's own
-// window.
+// Only what the display delivers is ordered: the engine hands a key or scroll the page did not use
+// back to the toolkit, and a program may deliver events of its own; those go their way. And only
+// what goes to the page itself: keys while the web view has the focus (not, say, a button of a
+// dialog the engine shows over the page) and mouse events on the web view's own window.
 #include <memory>
 #include <string>
 
+#include "shell/bridge_script.h"
 #include "shell/gtk_impl.h"
 #include "shell/gtk_main_thread.h"
 #include "shell/input_order.h"
@@ -29,18 +31,33 @@ constexpr const char* kPasteScript =
     "const native = window.__TOLVANE_SHELL_NATIVE__;"
     "return native ? await native.deliverAndWait('tolvane-paste', null) : 0;";
 
-// The mouse buttons the page sees as such (left, middle, right).
-bool page_button(const GdkEventButton& event) {
-  return (event.type == GDK_BUTTON_PRESS || event.type == GDK_BUTTON_RELEASE) &&
-         event.button >= 1 && event.button <= 3;
+// Every event the display delivers passes here on its way to the toolkit.
+void on_display_event(GdkEvent* event, gpointer data) {
+  auto& impl = *static_cast<App::Impl*>(data);
+  GdkEvent* outer = impl.display_event;
+  impl.display_event = event;
+  gtk_main_do_event(event);
+  impl.display_event = outer;
 }
 
-// The kind of a mouse event on the web view; key events are sorted by on_window_key.
+// The toolkit's own way for the display's events, without the order.
+void to_toolkit(GdkEvent* event, gpointer) {
+  gtk_main_do_event(event);
+}
+
+// The kind of a mouse event on the web view; key events are sorted by on_window_key. The mouse
+// buttons the page sees as such are the left, middle and right ones.
 Kind pointer_kind(const GdkEvent* event) {
-  if (event->type == GDK_BUTTON_PRESS || event->type == GDK_BUTTON_RELEASE) {
-    return page_button(event->button) ? Kind::button : Kind::other;
-  }
-  return Kind::other;
+  const bool pressed = event->type == GDK_BUTTON_PRESS || event->type == GDK_BUTTON_RELEASE;
+  return pressed && event->button.button >= 1 && event->button.button <= 3 ? Kind::button
+                                                                           : Kind::other;
+}
+
+// The toolkit's note that a press was the second or third of a quick series, sent after the press
+// itself. The engine counts clicks from the presses' times and places when the press is replayed,
+// so a note held with it would count once more.
+bool click_count_note(const GdkEvent* event) {
+  return event->type == GDK_2BUTTON_PRESS || event->type == GDK_3BUTTON_PRESS;
 }
 
 // The engine's other paste keys beside the menu's Ctrl+V: Shift+Insert, and Ctrl+Shift+V (paste
@@ -67,10 +84,8 @@ void hold_event(App::Impl& impl, Kind kind, const GdkEvent* event) {
   impl.probe_page();
 }
 
-// A key event made by a program rather than the keyboard may carry no time: it cannot be told
-// from the engine's re-dispatch of an earlier one, so it is left out of the order.
-bool untimed(const GdkEventKey& event) {
-  return event.time == GDK_CURRENT_TIME;
+bool from_display(const App::Impl& impl, const void* event) {
+  return event == impl.display_event;
 }
 
 bool view_has_focus(const App::Impl& impl) {
@@ -81,10 +96,7 @@ bool view_has_focus(const App::Impl& impl) {
 // The window takes every key first, before its menu shortcuts and the web view.
 gboolean on_window_key(GtkWidget*, GdkEventKey* event, gpointer data) {
   auto& impl = *static_cast<App::Impl*>(data);
-  if (impl.replaying || untimed(*event) || impl.sent_keys.redispatched(*event, false) ||
-      !view_has_focus(impl)) {
-    return FALSE;
-  }
+  if (!from_display(impl, event) || !view_has_focus(impl)) return FALSE;
   gboolean stop = FALSE;
   guarded("key", [&] {
     if (event->type == GDK_KEY_PRESS && paste_key(*event)) {
@@ -104,12 +116,9 @@ gboolean on_window_key(GtkWidget*, GdkEventKey* event, gpointer data) {
 // The web view takes a key that no menu shortcut took: the engine sends it on to the page.
 gboolean on_view_key(GtkWidget*, GdkEventKey* event, gpointer data) {
   auto& impl = *static_cast<App::Impl*>(data);
-  // The engine hands a key the page did not use back to the toolkit, which brings it here again.
-  if (untimed(*event) || impl.sent_keys.redispatched(*event, true) || !view_has_focus(impl)) {
-    return FALSE;
+  if ((from_display(impl, event) || impl.replaying) && view_has_focus(impl)) {
+    impl.input.sent(Kind::key);
   }
-  impl.sent_keys.add(*event);
-  impl.input.sent(Kind::key);
   return FALSE;
 }
 
@@ -121,12 +130,13 @@ gboolean on_view_pointer(GtkWidget* view, GdkEvent* event, gpointer data) {
     impl.input.sent(kind);
     return FALSE;
   }
-  if (!impl.input.may_pass(kind)) {
-    guarded("pointer", [&] { hold_event(impl, kind, event); });
-    return TRUE;
+  if (!from_display(impl, event)) return FALSE;
+  if (impl.input.may_pass(kind)) {
+    impl.input.sent(kind);
+    return FALSE;
   }
-  impl.input.sent(kind);
-  return FALSE;
+  if (!click_count_note(event)) guarded("pointer", [&] { hold_event(impl, kind, event); });
+  return TRUE;
 }
 
 void on_input_report(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
@@ -143,20 +153,14 @@ void on_input_report(WebKitUserContentManager*, WebKitJavascriptResult* result, 
 }
 
 void on_probe_answered(GObject* source, GAsyncResult* result, gpointer data) {
-  GError* error = nullptr;
-  JSCValue* value =
-      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
-  if (value != nullptr) g_object_unref(value);
-  const bool cancelled =
-      error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-  const bool failed = error != nullptr;
-  if (error != nullptr) g_error_free(error);
-  if (cancelled) return;  // the application is ending
+  const ScriptEnd end = end_of_script(source, result, &webkit_web_view_evaluate_javascript_finish);
+  if (end.value != nullptr) g_object_unref(end.value);
+  if (end.cancelled) return;  // the application is ending
   auto& impl = *static_cast<App::Impl*>(data);
   guarded("input probe", [&] {
     impl.probing = false;
     // No page to answer (it is loading or has gone): it will not take what it was sent.
-    if (failed) {
+    if (end.failed) {
       impl.input.release_all();
     } else {
       impl.input.probe_answered();
@@ -165,16 +169,19 @@ void on_probe_answered(GObject* source, GAsyncResult* result, gpointer data) {
   });
 }
 
+// One paste's call into the page, which may answer after a later paste has begun.
+struct PasteCall {
+  App::Impl* impl;
+  unsigned serial;
+};
+
 void on_paste_done(GObject* source, GAsyncResult* result, gpointer data) {
-  GError* error = nullptr;
-  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source),
-                                                                          result, &error);
-  if (value != nullptr) g_object_unref(value);
-  const bool cancelled =
-      error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-  if (error != nullptr) g_error_free(error);
-  if (cancelled) return;
-  guarded("paste", [&] { static_cast<App::Impl*>(data)->end_paste(); });
+  const std::unique_ptr<PasteCall> call(static_cast<PasteCall*>(data));
+  const ScriptEnd end =
+      end_of_script(source, result, &webkit_web_view_call_async_javascript_function_finish);
+  if (end.value != nullptr) g_object_unref(end.value);
+  if (end.cancelled || call->serial != call->impl->paste_serial) return;
+  guarded("paste", [&] { call->impl->end_paste(); });
 }
 
 gboolean on_paste_limit(gpointer data) {
@@ -186,25 +193,8 @@ gboolean on_paste_limit(gpointer data) {
 
 }  // namespace
 
-SentKeys::Key SentKeys::key_of(const GdkEventKey& event) {
-  return Key{event.type, event.time, event.hardware_keycode, event.keyval, event.state};
-}
-
-void SentKeys::add(const GdkEventKey& event) {
-  keys_[next_] = key_of(event);
-  next_ = (next_ + 1) % keys_.size();
-}
-
-bool SentKeys::redispatched(const GdkEventKey& event, bool forget) {
-  for (std::optional<Key>& key : keys_) {
-    if (key != key_of(event)) continue;
-    if (forget) key.reset();
-    return true;
-  }
-  return false;
-}
-
 void App::Impl::order_input() {
+  gdk_event_handler_set(&on_display_event, this, nullptr);
   window_signals.push_back(
       g_signal_connect(window, "key-press-event", G_CALLBACK(&on_window_key), this));
   window_signals.push_back(
@@ -214,6 +204,12 @@ void App::Impl::order_input() {
        {"button-press-event", "button-release-event", "motion-notify-event", "scroll-event"}) {
     view_signals.push_back(g_signal_connect(view, signal, G_CALLBACK(&on_view_pointer), this));
   }
+}
+
+void App::Impl::stop_ordering_input() {
+  gdk_event_handler_set(&to_toolkit, nullptr, nullptr);
+  display_event = nullptr;
+  input.drop();
 }
 
 tolvane::Result<void> App::Impl::open_input_reports() {
@@ -251,7 +247,7 @@ void App::Impl::paste_through_page() {
   input.set_busy(true);
   webkit_web_view_call_async_javascript_function(WEBKIT_WEB_VIEW(view), kPasteScript, -1, nullptr,
                                                  nullptr, nullptr, cancellable, &on_paste_done,
-                                                 this);
+                                                 new PasteCall{this, ++paste_serial});
   paste_timer = g_timeout_add(kPasteLimitMs, &on_paste_limit, this);
 }
 

@@ -44,12 +44,28 @@ struct ItemAction {
   StandardAction action;
 };
 
+// The standard items that act on the window alone, whatever the page is doing.
+bool window_only(const ItemAction& action) {
+  if (action.kind != MenuItem::Kind::Standard) return false;
+  switch (action.action) {
+    case StandardAction::About:
+    case StandardAction::Hide:
+    case StandardAction::Minimize:
+    case StandardAction::Zoom:
+    case StandardAction::EnterFullScreen:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void on_item_activated(GtkMenuItem*, gpointer data) {
   guarded("menu item", [&] {
-    // Carried out in turn: a shortcut typed after keys still on their way to the page acts after
-    // them.
     const ItemAction action = *static_cast<ItemAction*>(data);
     App::Impl* impl = action.impl;
+    if (window_only(action)) return impl->perform(action.action);
+    // Carried out in turn: a shortcut typed after keys still on their way to the page acts after
+    // them.
     impl->order_command([impl, action] {
       if (action.kind == MenuItem::Kind::Standard) {
         impl->perform(action.action);

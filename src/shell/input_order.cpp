@@ -33,7 +33,7 @@ bool InputOrder::overtakes(Kind kind) const {
 }
 
 bool InputOrder::may_pass(Kind kind) const {
-  if (!releasing_ && (busy_ || !held_.empty())) return false;
+  if (!releasing_ && (!held_.empty() || (busy_ && kind != Kind::other))) return false;
   return !overtakes(kind);
 }
 
@@ -88,6 +88,13 @@ void InputOrder::release_all() {
   }
 }
 
+void InputOrder::drop() {
+  held_.clear();
+  keys_taken_ = keys_sent_;
+  buttons_taken_ = buttons_sent_;
+  busy_ = false;
+}
+
 bool InputOrder::waiting_for_page() const {
   return !held_.empty() && !busy_ && overtakes(held_.front().kind);
 }
@@ -104,41 +111,6 @@ void InputOrder::probe_answered() {
   keys_taken_ = keys_sent_;
   buttons_taken_ = buttons_sent_;
   release_ready();
-}
-
-std::string_view input_report_script() {
-  // A mouse press reaches the page as a pointer down and then a mouse down, one native event
-  // with one time stamp; a pressed pointer's further buttons, and presses whose pointer down was
-  // cancelled, only as a mouse down. Each native event is reported once.
-  static constexpr std::string_view kSource = R"js((() => {
-  "use strict";
-  const handlers = window.webkit && window.webkit.messageHandlers;
-  const channel = handlers && handlers.tolvaneInput;
-  if (!channel) return;
-  const post = channel.postMessage.bind(channel);
-  let lastPointer = null;
-  const onKey = (event) => {
-    if (event.isTrusted) post("key");
-  };
-  const onPointer = (event) => {
-    if (!event.isTrusted || event.pointerType !== "mouse") return;
-    lastPointer = { down: event.type === "pointerdown", at: event.timeStamp };
-    post("button");
-  };
-  const onMouse = (event) => {
-    if (!event.isTrusted) return;
-    const down = event.type === "mousedown";
-    if (lastPointer && lastPointer.down === down && lastPointer.at === event.timeStamp) return;
-    post("button");
-  };
-  window.addEventListener("keydown", onKey, true);
-  window.addEventListener("pointerdown", onPointer, true);
-  window.addEventListener("pointerup", onPointer, true);
-  window.addEventListener("mousedown", onMouse, true);
-  window.addEventListener("mouseup", onMouse, true);
-})();
-)js";
-  return kSource;
 }
 
 }  // namespace shell

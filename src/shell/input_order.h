@@ -21,7 +21,6 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
-#include <string_view>
 
 namespace shell {
 
@@ -39,7 +38,8 @@ class InputOrder {
   static constexpr int kProbesWithoutProgress = 3;
 
   // Whether an event of `kind` may go on now; when not, hold() it. Events made by releasing a
-  // held one (a shortcut that a replayed key activates) take that one's place in the order.
+  // held one (a shortcut that a replayed key activates) take that one's place in the order. While
+  // a command is busy, only events that nothing waits for go on, and only while nothing is held.
   bool may_pass(Kind kind) const;
   // Holds an event until its turn; `release` is called then.
   void hold(Kind kind, Release release);
@@ -54,6 +54,8 @@ class InputOrder {
   // Releases everything held, in order, whatever is on its way: the page has gone, or will not
   // take what it was sent.
   void release_all();
+  // Forgets everything held and what is on its way, releasing nothing: the window is going.
+  void drop();
 
   // Whether held events wait for the page to take events on their way, so a probe is wanted.
   bool waiting_for_page() const;
@@ -86,10 +88,5 @@ class InputOrder {
   std::size_t taken_at_probe_ = 0;
   int probes_without_progress_ = 0;
 };
-
-// The page script that reports each key down and each mouse button press and release the page
-// takes to the script-message handler named kInputChannelName, with "key" or "button".
-inline constexpr const char* kInputChannelName = "tolvaneInput";
-std::string_view input_report_script();
 
 }  // namespace shell

@@ -96,11 +96,31 @@ TEST(InputOrder, NothingGoesOnWhileACommandIsBusy) {
   EXPECT_EQ(shell.delivered, (Names{"paste"}));
   shell.arrive(Kind::button, "press");
   EXPECT_FALSE(shell.order.waiting_for_page()) << "no probe while the page is busy pasting";
+  EXPECT_FALSE(shell.order.may_pass(Kind::other)) << "a move behind held events";
   shell.order.set_busy(false);
   shell.order.release_ready();
   EXPECT_EQ(shell.delivered, (Names{"paste", "d"}));
   shell.take(Kind::key);
   EXPECT_EQ(shell.delivered, (Names{"paste", "d", "press"}));
+}
+
+TEST(InputOrder, PointerMovesGoOnWhileACommandIsBusyWithNothingHeld) {
+  Shell shell;
+  shell.order.set_busy(true);
+  shell.arrive(Kind::other, "move");
+  shell.arrive(Kind::key, "d");
+  EXPECT_EQ(shell.delivered, (Names{"move"}));
+}
+
+TEST(InputOrder, DroppingForgetsWhatIsHeldAndOnItsWay) {
+  Shell shell;
+  shell.arrive(Kind::key, "a");
+  shell.arrive(Kind::button, "press");
+  shell.order.drop();
+  shell.order.release_ready();
+  EXPECT_EQ(shell.delivered, (Names{"a"}));
+  shell.arrive(Kind::button, "next");
+  EXPECT_EQ(shell.delivered, (Names{"a", "next"}));
 }
 
 // A held key that, replayed, turns out to be a menu shortcut: its command takes the key's place,

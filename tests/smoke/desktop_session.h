@@ -218,12 +218,12 @@ bool press_keys_in_window(const std::string& display, std::string_view title,
                           const std::vector<std::string>& keys);
 
 // A piece of real input from the server's own pointer and keyboard, done in this order: the
-// pointer moved to a point of the screen (and the window under it given the focus), a click of
-// the first button where the pointer stands, text typed key by key, then a chord of keys (X keysym
-// names such as "Control_L", "v") pressed in order and released in reverse.
+// pointer moved to a point of the screen (and the window under it given the focus), clicks of the
+// first button where the pointer stands (two for a double click), text typed key by key, then a
+// chord of keys (X keysym names such as "Control_L", "v") pressed in order and released in reverse.
 struct Gesture {
   std::optional<std::pair<int, int>> move_to;
-  bool click = false;
+  int clicks = 0;
   std::string text;  // printable ASCII, and '\t' for the Tab key
   std::vector<std::string> chord = {};
 };

@@ -243,4 +243,46 @@ TEST_F(KeyOrderSmokeTest, ASelectAllShortcutActsInTheOrderTyped) {
   EXPECT_EQ(value_of(kRequestName), "xyz");
 }
 
+// A double click made while keys are on their way selects a word, as it would on a quiet page.
+TEST_F(KeyOrderSmokeTest, ADoubleClickWhileTheKeysBeforeItAreOnTheirWaySelectsAWord) {
+  app_->js(std::string(smoke::kPageUntil) +
+           "(await until(() => [...document.querySelectorAll('[role=tab]')]"
+           "  .find((tab) => /^(Gövde|Body)/.test(tab.textContent.trim())))).click();"
+           "return true;");
+  focus(kRequestBody);
+  app_->js(std::string(smoke::kPageUntil) + "const body = await until(() => " + kRequestBody +
+           ");"
+           "document.execCommand('insertText', false, 'one two three');"
+           "return true;");
+  // The middle of "two" on the body's first line.
+  const json::Value at = app_->js(
+      "const body = " + kRequestBody +
+      ";"
+      "const style = getComputedStyle(body);"
+      "const measure = document.createElement('canvas').getContext('2d');"
+      "measure.font = style.font;"
+      "const box = body.getBoundingClientRect();"
+      "const left = box.left + parseFloat(style.borderLeftWidth) + parseFloat(style.paddingLeft);"
+      "const top = box.top + parseFloat(style.borderTopWidth) + parseFloat(style.paddingTop);"
+      "const x = left + measure.measureText('one ').width + measure.measureText('two').width / 2;"
+      "return [x, top + parseFloat(style.lineHeight || style.fontSize) / 2];");
+  const auto two = smoke::on_screen(*app_, {std::stod(at.as_array().at(0).as_number().text),
+                                            std::stod(at.as_array().at(1).as_number().text)});
+  block_page_at_next("keydown");
+  smoke::perform(display_->name(), {{std::nullopt, 0, "x"}, {two, 2, "Z"}}, kGap);
+  settle();
+  EXPECT_EQ(value_of(kRequestBody), "one Z threex");
+}
+
+// The engine's own confirmation shown over the page takes the keys typed at it, also after a
+// click on the page beside it, while the page waits for its answer.
+TEST_F(KeyOrderSmokeTest, AConfirmationTakesItsKeysAfterAClickOnThePage) {
+  app_->js("setTimeout(() => { window.confirmed = window.confirm('Go on?'); }, 200); return true;");
+  std::this_thread::sleep_for(milliseconds(1500));
+  smoke::perform(display_->name(), {{smoke::on_screen(*app_, {20.0, 300.0}), true, ""}}, kGap);
+  smoke::perform(display_->name(), {{std::nullopt, false, "", {"Return"}}}, kGap);
+  const json::Value answer = app_->js("return window.confirmed ?? null;", milliseconds(10000));
+  EXPECT_EQ(answer, json::Value(true));
+}
+
 }  // namespace

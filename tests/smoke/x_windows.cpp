@@ -103,7 +103,7 @@ void perform(const std::string& display, const std::vector<Gesture>& gestures, m
   };
   for (const Gesture& gesture : gestures) {
     if (gesture.move_to) give([&] { move_to(x, *gesture.move_to); });
-    if (gesture.click) give([&] { click(x); });
+    for (int n = 0; n < gesture.clicks; ++n) give([&] { click(x); });
     for (const char c : gesture.text) give([&] { type_key(x, c); });
     if (!gesture.chord.empty()) give([&] { press_chord(x, gesture.chord); });
   }

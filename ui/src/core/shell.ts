@@ -27,8 +27,9 @@ export type CommandName =
   | "restart_app"
   | "read_clipboard_text";
 
-// "tolvane-paste": the window's Paste (its menu item, Ctrl+V, Shift+Insert, Ctrl+Shift+V), which the page carries
-// out itself; the shell holds the user's later input until the handler's promise settles.
+// "tolvane-paste": the window's Paste (its menu item, Ctrl+V, Shift+Insert, Ctrl+Shift+V), which
+// the page carries out itself; the shell holds the user's later input until the handler's promise
+// settles.
 export type ShellEvent = "tolvane-open-settings" | "tolvane-save-and-exit" | "tolvane-paste";
 
 // The shell's own update service, which the permission list grants to the page beside the

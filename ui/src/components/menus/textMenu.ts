@@ -98,9 +98,9 @@ function pasteInto(context: TextMenuContext, field: TextField, snapshot: Snapsho
   );
 }
 
-// The window's own Paste (its menu item, Ctrl+V, Shift+Insert, Ctrl+Shift+V): the clipboard's text replaces the
-// selection of the focused text field, read and reported as the menu's Paste does. Settles once
-// done; nothing happens outside an editable text field.
+// The window's own Paste (its menu item, Ctrl+V, Shift+Insert, Ctrl+Shift+V): the clipboard's
+// text replaces the selection of the focused text field, read and reported as the menu's Paste
+// does. Settles once done; nothing happens outside an editable text field.
 export function pasteIntoFocusedField(context: TextMenuContext): Promise<void> {
   const field = textFieldAt(context.document.activeElement);
   if (!field || field.readOnly || field.disabled) return Promise.resolve();
