@@ -27,10 +27,10 @@ struct RenderedItem {
   std::vector<RenderedItem> children;
 };
 
-// The end of a page script: its value (the caller's to release; null when there is none), and
-// whether it was cancelled (the application is ending) or failed.
+// The end of a page script: its value (null when there is none), and whether it was cancelled
+// (the application is ending) or failed.
 struct ScriptEnd {
-  JSCValue* value = nullptr;
+  std::unique_ptr<JSCValue, decltype(&g_object_unref)> value{nullptr, &g_object_unref};
   bool cancelled = false;
   bool failed = false;
 };
@@ -103,7 +103,7 @@ struct App::Impl {
 
   // Looks at the window's key events and the web view's mouse events first (create_window).
   void order_input();
-  // Drops the held input and what is counted as on its way: the window is going.
+  // Drops the held input and what is counted as on its way: the window is going (forget_window).
   void stop_ordering_input();
   // The page script that reports the input the page takes, and its handler (open_channel).
   tolvane::Result<void> open_input_reports();

@@ -154,7 +154,6 @@ void on_input_report(WebKitUserContentManager*, WebKitJavascriptResult* result, 
 
 void on_probe_answered(GObject* source, GAsyncResult* result, gpointer data) {
   const ScriptEnd end = end_of_script(source, result, &webkit_web_view_evaluate_javascript_finish);
-  if (end.value != nullptr) g_object_unref(end.value);
   if (end.cancelled) return;  // the application is ending
   auto& impl = *static_cast<App::Impl*>(data);
   guarded("input probe", [&] {
@@ -179,7 +178,6 @@ void on_paste_done(GObject* source, GAsyncResult* result, gpointer data) {
   const std::unique_ptr<PasteCall> call(static_cast<PasteCall*>(data));
   const ScriptEnd end =
       end_of_script(source, result, &webkit_web_view_call_async_javascript_function_finish);
-  if (end.value != nullptr) g_object_unref(end.value);
   if (end.cancelled || call->serial != call->impl->paste_serial) return;
   guarded("paste", [&] { call->impl->end_paste(); });
 }

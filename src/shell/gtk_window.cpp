@@ -90,9 +90,8 @@ void on_window_destroyed(GtkWidget*, gpointer data) {
 void on_close_request_answered(GObject* source, GAsyncResult* result, gpointer data) {
   const ScriptEnd end = end_of_script(source, result, &webkit_web_view_evaluate_javascript_finish);
   if (end.cancelled) return;
-  const bool taken =
-      end.value != nullptr && jsc_value_is_boolean(end.value) && jsc_value_to_boolean(end.value);
-  if (end.value != nullptr) g_object_unref(end.value);
+  const bool taken = end.value != nullptr && jsc_value_is_boolean(end.value.get()) &&
+                     jsc_value_to_boolean(end.value.get());
   guarded("close request", [&] {
     if (!taken) static_cast<App::Impl*>(data)->request_exit(std::nullopt, false);
   });
@@ -103,7 +102,7 @@ void on_close_request_answered(GObject* source, GAsyncResult* result, gpointer d
 ScriptEnd end_of_script(GObject* view, GAsyncResult* result, ScriptFinish finish) {
   GError* error = nullptr;
   ScriptEnd end;
-  end.value = finish(WEBKIT_WEB_VIEW(view), result, &error);
+  end.value.reset(finish(WEBKIT_WEB_VIEW(view), result, &error));
   end.failed = error != nullptr;
   end.cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
   if (error != nullptr) g_error_free(error);
@@ -167,7 +166,6 @@ void App::Impl::create_window() {
 
 void App::Impl::destroy_window() {
   if (window == nullptr) return;
-  stop_ordering_input();
   for (gulong id : view_signals) g_signal_handler_disconnect(view, id);
   for (gulong id : window_signals) g_signal_handler_disconnect(window, id);
   GtkWidget* gone = window;
@@ -176,6 +174,7 @@ void App::Impl::destroy_window() {
 }
 
 void App::Impl::forget_window() {
+  stop_ordering_input();
   window_signals.clear();
   view_signals.clear();
   window = view = box = menubar = nullptr;

@@ -58,6 +58,11 @@ void InputOrder::taken(Kind kind) {
   if (kind == Kind::button) buttons_taken_ = std::min(buttons_taken_ + 1, buttons_sent_);
 }
 
+void InputOrder::give_up_in_flight() {
+  keys_taken_ = keys_sent_;
+  buttons_taken_ = buttons_sent_;
+}
+
 void InputOrder::set_busy(bool busy) {
   busy_ = busy;
 }
@@ -90,8 +95,7 @@ void InputOrder::release_all() {
 
 void InputOrder::drop() {
   held_.clear();
-  keys_taken_ = keys_sent_;
-  buttons_taken_ = buttons_sent_;
+  give_up_in_flight();
   busy_ = false;
 }
 
@@ -108,8 +112,7 @@ void InputOrder::probe_answered() {
   }
   if (++probes_without_progress_ < kProbesWithoutProgress) return;
   probes_without_progress_ = 0;
-  keys_taken_ = keys_sent_;
-  buttons_taken_ = buttons_sent_;
+  give_up_in_flight();
   release_ready();
 }
 

@@ -76,6 +76,8 @@ class InputOrder {
   // Whether an event of `kind` would overtake events of another queue still on their way.
   bool overtakes(Kind kind) const;
   void release_front();
+  // Counts every event sent so far as taken.
+  void give_up_in_flight();
 
   std::deque<Held> held_;
   std::size_t keys_sent_ = 0;

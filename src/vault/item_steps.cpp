@@ -258,10 +258,14 @@ void find_items(const WorkRef& work, Step next) {
                                        work->cancellable(), &searched, pass(work));
 }
 
+std::vector<Written> orders_of(const WorkRef& work) {
+  std::vector<Written> orders;
+  for (const Item& item : work->found) orders.push_back(item.written);
+  return orders;
+}
+
 Ranking ranked(const WorkRef& work) {
-  std::vector<Written> order;
-  for (const Item& item : work->found) order.push_back(item.written);
-  return rank(order);
+  return rank(orders_of(work));
 }
 
 // Narrows `found` to the items `keep` admits, given each with its position.
@@ -432,15 +436,14 @@ std::uint64_t now_ms() {
 }
 
 void write_item(const WorkRef& work) {
-  std::vector<Written> order;
+  const std::vector<Written> orders = orders_of(work);
   std::vector<std::size_t> stamps_hidden;
-  for (std::size_t at = 0; at < work->found.size(); ++at) {
-    order.push_back(work->found[at].written);
-    if (order.back().shown == Shown::no_stamp_known) stamps_hidden.push_back(at);
+  for (std::size_t at = 0; at < orders.size(); ++at) {
+    if (orders[at].shown == Shown::no_stamp_known) stamps_hidden.push_back(at);
   }
   // The new stamp must pass every stamp there is, hidden ones too.
   if (!stamps_hidden.empty()) return unlock_hidden(work, stamps_hidden, &write_item);
-  work->stamp = next_stamp(order, now_ms());
+  work->stamp = next_stamp(orders, now_ms());
   const Request& request = work->call->request;
   const std::string stamp = std::to_string(work->stamp);
   work->stamped.reset(secret_attributes_build(schema(), "service", request.service.c_str(),

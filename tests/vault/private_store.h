@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -163,40 +164,62 @@ inline void lock_collection(const std::string& path) {
 // The password the wrapper unlocks the keyring's login collection with.
 inline constexpr const char* kKeyringPassword = "tolvane-test";
 
-// Unlocks the collection at `path` with its password (the login collection's by default), as the
-// user would at its prompt (nobody answers prompts here): through the keyring daemon's own
-// interface for that, with the password passed over a plain session on the test's bus connection.
-inline void unlock_collection(const std::string& path,
-                              const std::string& password = kKeyringPassword) {
+inline constexpr const char* kSecretsName = "org.freedesktop.secrets";
+
+// Calls `method` of the keyring daemon's own interface for what its prompts would ask (nobody
+// answers prompts here), with `password` passed over a plain session on the test's bus connection;
+// `arguments` makes the call's arguments around that secret. The reply, the caller's to release;
+// null when the call failed, which fails the test.
+inline GVariant* call_with_password(const char* method, const std::string& password,
+                                    const std::function<GVariant*(GVariant* secret)>& arguments,
+                                    const GVariantType* reply_type) {
   GError* error = nullptr;
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-  ASSERT_NE(bus, nullptr) << error->message;
+  EXPECT_NE(bus, nullptr) << (error != nullptr ? error->message : "");
+  if (bus == nullptr) {
+    g_error_free(error);
+    return nullptr;
+  }
   GVariant* opened = g_dbus_connection_call_sync(
-      bus, "org.freedesktop.secrets", "/org/freedesktop/secrets", "org.freedesktop.Secret.Service",
+      bus, kSecretsName, "/org/freedesktop/secrets", "org.freedesktop.Secret.Service",
       "OpenSession", g_variant_new("(sv)", "plain", g_variant_new_string("")),
       G_VARIANT_TYPE("(vo)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
-  ASSERT_NE(opened, nullptr) << error->message;
-  const gchar* session = nullptr;
-  GVariant* output = nullptr;
-  g_variant_get(opened, "(v&o)", &output, &session);
-  GVariant* secret = g_variant_new(
-      "(o@ay@ays)", session, g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, "", 0, 1),
-      g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, password.data(), password.size(), 1),
-      "text/plain");
-  GVariant* unlocked = g_dbus_connection_call_sync(
-      bus, "org.freedesktop.secrets", "/org/freedesktop/secrets",
-      "org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface", "UnlockWithMasterPassword",
-      g_variant_new("(o@(oayays))", path.c_str(), secret), nullptr, G_DBUS_CALL_FLAGS_NONE, -1,
-      nullptr, &error);
-  EXPECT_NE(unlocked, nullptr) << error->message;
-  if (unlocked != nullptr) g_variant_unref(unlocked);
+  EXPECT_NE(opened, nullptr) << (error != nullptr ? error->message : "");
+  GVariant* reply = nullptr;
+  if (opened != nullptr) {
+    const gchar* session = nullptr;
+    GVariant* output = nullptr;
+    g_variant_get(opened, "(v&o)", &output, &session);
+    GVariant* secret = g_variant_new(
+        "(o@ay@ays)", session, g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, "", 0, 1),
+        g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, password.data(), password.size(), 1),
+        "text/plain");
+    reply = g_dbus_connection_call_sync(bus, kSecretsName, "/org/freedesktop/secrets",
+                                        "org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface",
+                                        method, arguments(secret), reply_type,
+                                        G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
+    EXPECT_NE(reply, nullptr) << method << ": " << (error != nullptr ? error->message : "");
+    g_dbus_connection_call_sync(bus, kSecretsName, session, "org.freedesktop.Secret.Session",
+                                "Close", nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
+                                nullptr);
+    g_variant_unref(output);
+    g_variant_unref(opened);
+  }
   if (error != nullptr) g_error_free(error);
-  g_dbus_connection_call_sync(bus, "org.freedesktop.secrets", session,
-                              "org.freedesktop.Secret.Session", "Close", nullptr, nullptr,
-                              G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
-  g_variant_unref(output);
-  g_variant_unref(opened);
   g_object_unref(bus);
+  return reply;
+}
+
+// Unlocks the collection at `path` with its password (the login collection's by default), as the
+// user would at its prompt.
+inline void unlock_collection(const std::string& path,
+                              const std::string& password = kKeyringPassword) {
+  GVariant* unlocked = call_with_password(
+      "UnlockWithMasterPassword", password,
+      [&](GVariant* secret) { return g_variant_new("(o@(oayays))", path.c_str(), secret); },
+      nullptr);
+  ASSERT_NE(unlocked, nullptr);
+  g_variant_unref(unlocked);
 }
 
 // Locks the collection the "default" alias names.
@@ -255,8 +278,6 @@ inline void delete_login_collection() {
   g_object_unref(login);
   g_object_unref(service);
 }
-
-inline constexpr const char* kSecretsName = "org.freedesktop.secrets";
 
 // Asks the session bus itself.
 inline GVariant* ask_bus(const char* method, GVariant* args, const GVariantType* type) {
@@ -322,47 +343,21 @@ inline void start_keyring(bool unlock_login = true,
 // Makes a collection labelled `label` that has no password: its file is not encrypted, and the
 // keyring loads it unlocked. Its object path.
 inline std::string create_open_collection(const std::string& label) {
-  GError* error = nullptr;
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-  EXPECT_NE(bus, nullptr);
-  if (bus == nullptr) {
-    g_error_free(error);
-    return "";
-  }
-  GVariant* opened = g_dbus_connection_call_sync(
-      bus, kSecretsName, "/org/freedesktop/secrets", "org.freedesktop.Secret.Service",
-      "OpenSession", g_variant_new("(sv)", "plain", g_variant_new_string("")),
-      G_VARIANT_TYPE("(vo)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
-  EXPECT_NE(opened, nullptr);
-  std::string path;
-  if (opened != nullptr) {
-    const gchar* session = nullptr;
-    GVariant* output = nullptr;
-    g_variant_get(opened, "(v&o)", &output, &session);
-    GVariantBuilder properties;
-    g_variant_builder_init(&properties, G_VARIANT_TYPE("a{sv}"));
-    g_variant_builder_add(&properties, "{sv}", "org.freedesktop.Secret.Collection.Label",
-                          g_variant_new_string(label.c_str()));
-    GVariant* secret = g_variant_new(
-        "(o@ay@ays)", session, g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, "", 0, 1),
-        g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, "", 0, 1), "text/plain");
-    GVariant* created = g_dbus_connection_call_sync(
-        bus, kSecretsName, "/org/freedesktop/secrets",
-        "org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface", "CreateWithMasterPassword",
-        g_variant_new("(a{sv}@(oayays))", &properties, secret), G_VARIANT_TYPE("(o)"),
-        G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
-    EXPECT_NE(created, nullptr) << (error != nullptr ? error->message : "");
-    if (created != nullptr) {
-      const gchar* made = nullptr;
-      g_variant_get(created, "(&o)", &made);
-      path = made;
-      g_variant_unref(created);
-    }
-    g_variant_unref(output);
-    g_variant_unref(opened);
-  }
-  if (error != nullptr) g_error_free(error);
-  g_object_unref(bus);
+  GVariant* created = call_with_password(
+      "CreateWithMasterPassword", "",
+      [&](GVariant* secret) {
+        GVariantBuilder properties;
+        g_variant_builder_init(&properties, G_VARIANT_TYPE("a{sv}"));
+        g_variant_builder_add(&properties, "{sv}", "org.freedesktop.Secret.Collection.Label",
+                              g_variant_new_string(label.c_str()));
+        return g_variant_new("(a{sv}@(oayays))", &properties, secret);
+      },
+      G_VARIANT_TYPE("(o)"));
+  if (created == nullptr) return "";
+  const gchar* made = nullptr;
+  g_variant_get(created, "(&o)", &made);
+  const std::string path = made;
+  g_variant_unref(created);
   return path;
 }
 

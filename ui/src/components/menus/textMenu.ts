@@ -30,21 +30,19 @@ interface Snapshot {
 }
 
 // An action whose start throws (no clipboard at all) and one whose clipboard operation is refused
-// later are told apart. `settled` is called once the action has finished either way.
-function attempt(
-  context: TextMenuContext,
-  action: () => Promise<unknown>,
-  settled: () => void = () => {},
-): void {
+// later are told apart. Settles once the action has finished either way.
+function attempt(context: TextMenuContext, action: () => Promise<unknown>): Promise<void> {
   let pending: Promise<unknown>;
   try {
     pending = action();
   } catch {
     context.report(failedAtOnce);
-    settled();
-    return;
+    return Promise.resolve();
   }
-  pending.catch(() => context.report(clipboardRefused)).finally(settled);
+  return pending.then(
+    () => undefined,
+    () => context.report(clipboardRefused),
+  );
 }
 
 // The text Paste inserts. On the desktop only its own reader is asked: the engine's reader holds
@@ -105,9 +103,7 @@ export function pasteIntoFocusedField(context: TextMenuContext): Promise<void> {
   const field = textFieldAt(context.document.activeElement);
   if (!field || field.readOnly || field.disabled) return Promise.resolve();
   const snapshot = snapshotOf(field);
-  return new Promise<void>((done) =>
-    attempt(context, () => pasteInto(context, field, snapshot), done),
-  );
+  return attempt(context, () => pasteInto(context, field, snapshot));
 }
 
 function fieldItems(field: TextField, context: TextMenuContext): MenuItem[] {
