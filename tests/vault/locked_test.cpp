@@ -5,7 +5,6 @@
 #include <chrono>
 #include <set>
 #include <string>
-#include <thread>
 
 #include "private_store.h"
 #include "vault/vault.h"
@@ -49,17 +48,24 @@ TEST(LockedCollection, AStaleCopyThereIsLeftAloneAndAFailedWriteKeepsTheOnlyCopy
   set_default_alias(session);
   ASSERT_TRUE(vault::set_secret(kService, "zintu.var.kept", "kept"));
   vault_test::lock_collection(login);
-  std::this_thread::sleep_for(1100ms);  // the store keeps modification times in whole seconds
 
   // Removing the copy in the locked collection would take an unlock prompt: the write goes to the
-  // session collection and leaves that copy, which reads pass over as the older one.
+  // session collection and leaves that copy, which reads pass over as the older one. The keyring
+  // may load the locked collection again from its file meanwhile, and then shows nothing of the
+  // copy but hashes: which write it holds cannot be told without unlocking it, and reads ask for
+  // that (nobody answers here) rather than pass over what may be the latest write.
   ASSERT_TRUE(vault::set_secret(kService, "zintu.var.moved", "after", 2s));
   EXPECT_EQ(collections_holding("zintu.var.moved"), (std::set{login, session}));
   for (const std::string& alias : {session, login}) {
     set_default_alias(alias);
     const auto read = vault::get_secret(kService, "zintu.var.moved", 2s);
-    ASSERT_TRUE(read) << alias << ": " << read.error();
-    EXPECT_EQ(*read, "after") << alias;
+    if (read) {
+      EXPECT_EQ(*read, "after") << alias;
+    } else {
+      EXPECT_EQ(read.error(), vault::kReadFailed) << alias;
+      EXPECT_FALSE(vault_test::shows_attributes("zintu.var.moved", login))
+          << alias << ": a read refused while the locked copy's order was shown";
+    }
   }
 
   // With the alias on the locked collection a write cannot be made, and the value already stored

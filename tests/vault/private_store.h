@@ -250,6 +250,46 @@ inline std::set<guint64> modification_times(const std::string& reference) {
   return times;
 }
 
+// Whether the store shows the attributes of every item of `reference` in the collection at
+// `collection`, asked afresh: gnome-keyring shows only hashes of them for a collection it loaded
+// while locked. The library's own proxies may still hold what they read before.
+inline bool shows_attributes(const std::string& reference, const std::string& collection) {
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (bus == nullptr) return false;
+  GVariantBuilder wanted;
+  g_variant_builder_init(&wanted, G_VARIANT_TYPE("a{ss}"));
+  g_variant_builder_add(&wanted, "{ss}", "service", kService);
+  g_variant_builder_add(&wanted, "{ss}", "account", reference.c_str());
+  GVariant* found = g_dbus_connection_call_sync(
+      bus, kSecretsName, "/org/freedesktop/secrets", "org.freedesktop.Secret.Service",
+      "SearchItems", g_variant_new("(a{ss})", &wanted), G_VARIANT_TYPE("(aoao)"),
+      G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+  bool shown = found != nullptr;
+  for (int list = 0; shown && list < 2; ++list) {
+    GVariant* paths = g_variant_get_child_value(found, list);
+    GVariantIter iter;
+    g_variant_iter_init(&iter, paths);
+    const gchar* path = nullptr;
+    while (shown && g_variant_iter_next(&iter, "&o", &path)) {
+      if (std::string(path).rfind(collection + "/", 0) != 0) continue;
+      GVariant* attributes = g_dbus_connection_call_sync(
+          bus, kSecretsName, path, "org.freedesktop.DBus.Properties", "Get",
+          g_variant_new("(ss)", "org.freedesktop.Secret.Item", "Attributes"), G_VARIANT_TYPE("(v)"),
+          G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+      GVariant* value = nullptr;
+      if (attributes != nullptr) g_variant_get(attributes, "(v)", &value);
+      const gchar* service = nullptr;
+      shown = value != nullptr && g_variant_lookup(value, "service", "&s", &service);
+      if (value != nullptr) g_variant_unref(value);
+      if (attributes != nullptr) g_variant_unref(attributes);
+    }
+    g_variant_unref(paths);
+  }
+  if (found != nullptr) g_variant_unref(found);
+  g_object_unref(bus);
+  return shown;
+}
+
 // The collections holding an item of `reference`.
 inline std::set<std::string> collections_holding(const std::string& reference) {
   SecretService* service = store();
